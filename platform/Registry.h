@@ -1,0 +1,71 @@
+#pragma once
+// The settings and file-type store: keys and values under two roots, kept in one SQLite file.
+//
+// Key paths use '\' between their parts ("SOFTWARE\WINTARN\Defaults"); key and value names are
+// compared without case and keep the case they were first written with. Values are text or
+// 32-bit integers; Booleans are integers 0 or 1, read back as "not 0". The empty value name is
+// the key's unnamed (default) value.
+//
+// Every routine opens the store, acts in one transaction and closes it, so several programs can
+// use one file at once. Reading a value opens its key for writing and creates it when missing,
+// as the old registry did. A store that cannot be opened (missing folder that cannot be made, a
+// file that is not a database, no permission) makes reads return the caller's default and writes
+// return false; nothing throws.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+enum class RegistryRoot { LocalMachine, ClassesRoot };
+
+class Registry
+{
+public:
+    // The store at WINTARN_REGISTRY, else $XDG_CONFIG_HOME/wintarn/registry.db
+    // (~/.config when XDG_CONFIG_HOME is not set).
+    Registry();
+    explicit Registry(const QString& databasePath);
+
+    static QString defaultPath();
+    const QString& path() const { return m_path; }
+
+    QString readString(RegistryRoot root, const QString& key, const QString& name,
+                       const QString& defaultValue = QString()) const;
+    bool writeString(RegistryRoot root, const QString& key, const QString& name,
+                     const QString& value) const;
+
+    qint32 readInteger(RegistryRoot root, const QString& key, const QString& name,
+                       qint32 defaultValue) const;
+    bool writeInteger(RegistryRoot root, const QString& key, const QString& name,
+                      qint32 value) const;
+
+    bool readBool(RegistryRoot root, const QString& key, const QString& name,
+                  bool defaultValue) const;
+    bool writeBool(RegistryRoot root, const QString& key, const QString& name,
+                   bool value) const;
+
+    // The key's unnamed value.
+    QString readDefault(RegistryRoot root, const QString& key,
+                        const QString& defaultValue = QString()) const;
+    bool writeDefault(RegistryRoot root, const QString& key, const QString& value) const;
+
+    bool valueExists(RegistryRoot root, const QString& key, const QString& name) const;
+    bool deleteValue(RegistryRoot root, const QString& key, const QString& name) const;
+
+    bool keyExists(RegistryRoot root, const QString& key) const;
+    // Creates the key and its missing parents.
+    bool createKey(RegistryRoot root, const QString& key) const;
+    // Direct subkeys' names, in alphabetical order without regard to case.
+    QStringList subKeys(RegistryRoot root, const QString& key) const;
+    // Value names of the key (the unnamed value as ""), in the order they were created.
+    QStringList valueNames(RegistryRoot root, const QString& key) const;
+    // Deletes the key with its values. A key with subkeys is deleted only when
+    // withSubkeys is true. Returns false when nothing was deleted.
+    bool deleteKey(RegistryRoot root, const QString& key, bool withSubkeys) const;
+
+private:
+    QString m_path;
+};
+
+} // namespace platform
