@@ -21,12 +21,13 @@ struct MessageBoxRequest
 {
     BoxKind kind = BoxKind::Plain;
     BoxButtons buttons = BoxButtons::Ok;
-    QString title; // empty: the application's name
+    QString title; // empty: the application's name (filled in before a handler sees it)
     QString text;
 };
 
 // What the standard file, folder and font pickers ask; the answer is a path (or font
-// description), empty when cancelled.
+// description), empty when cancelled. For Font, startPath carries the starting font's
+// description (QFont::toString()) and the answer is the chosen font's description.
 enum class PickerKind { OpenFile, OpenFiles, SaveFile, Folder, Font };
 struct PickerRequest
 {
@@ -54,6 +55,8 @@ public:
     static void setHandler(DialogHandler* handler);
     static DialogHandler* handler();
 
+    // The answer is the button chosen; a box closed without a button (Escape, the window's
+    // close button) gives Cancel when it has one, else No when it has one, else Ok.
     static BoxAnswer message(BoxKind kind, const QString& text, BoxButtons buttons = BoxButtons::Ok,
                              const QString& title = QString(), QWidget* parent = nullptr);
     static int exec(QDialog& dialog);

@@ -2,15 +2,19 @@
 // The settings and file-type store: keys and values under two roots, kept in one SQLite file.
 //
 // Key paths use '\' between their parts ("SOFTWARE\WINTARN\Defaults"); key and value names are
-// compared without case and keep the case they were first written with. Values are text or
-// 32-bit integers; Booleans are integers 0 or 1, read back as "not 0". The empty value name is
-// the key's unnamed (default) value.
+// compared without case (Unicode case folding) and keep the case they were first written with.
+// Values are text (ending at a first zero character, if any) or 32-bit integers; Booleans are
+// integers 0 or 1, read back as "not 0". The empty value name is the key's unnamed (default) value.
+// A text read of an integer value gives its decimal digits; an integer or Boolean read of a text
+// value takes a decimal 32-bit number (blanks around it allowed) and treats any other text as a
+// missing value, i.e. gives the caller's default.
 //
 // Every routine opens the store, acts in one transaction and closes it, so several programs can
-// use one file at once. Reading a value opens its key for writing and creates it when missing,
-// as the old registry did. A store that cannot be opened (missing folder that cannot be made, a
-// file that is not a database, no permission) makes reads return the caller's default and writes
-// return false; nothing throws.
+// use one file at once. Reading a value (the read... routines) opens its key for writing and
+// creates it when missing, as the old registry did; the tests (keyExists, valueExists) and the
+// listings create nothing. A store that cannot be opened (missing folder that cannot be made, a
+// file that is not a database or another program's database, no permission) makes reads return
+// the caller's default and writes return false; nothing throws and such a file is never written.
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +46,7 @@ public:
 
     bool readBool(RegistryRoot root, const QString& key, const QString& name,
                   bool defaultValue) const;
-    bool writeBool(RegistryRoot root, const QString& key, const QString& name,
-                   bool value) const;
+    bool writeBool(RegistryRoot root, const QString& key, const QString& name, bool value) const;
 
     // The key's unnamed value.
     QString readDefault(RegistryRoot root, const QString& key,

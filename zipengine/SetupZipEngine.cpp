@@ -1,0 +1,6 @@
+#include "zipengine/SetupZipEngine.h"
+
+TSetupZipEngine::TSetupZipEngine(QObject* owner)
+    : TCustomZipEngine(owner, NameCase::LowerAsciiLetters)
+{
+}

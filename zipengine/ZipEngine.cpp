@@ -1,0 +1,3 @@
+#include "zipengine/ZipEngine.h"
+
+TZipEngine::TZipEngine(QObject* owner) : TCustomZipEngine(owner, NameCase::AsGiven) {}
