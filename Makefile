@@ -25,6 +25,7 @@ build-asan: deps
 test: build build-asan
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j2 --timeout 900
+	@scripts/fuzz $(FUZZ_BUILD) 30
 	@ctest --test-dir $(BUILD) -j2 --timeout 900
 
 run: build
@@ -34,6 +35,10 @@ bench: build
 	@scripts/install-deps --bench
 	@cmake --build $(BUILD) --target bench
 	@scripts/bench $(BUILD)
+
+# The reading library under libFuzzer for five minutes (the corpus grows across runs).
+fuzz: deps
+	@scripts/fuzz $(FUZZ_BUILD) 300
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,285 @@
+// Extraction choices: the replace question, -o / -n, freshen and update, -j, names and -x,
+// aborts, the order of messages, and the entry's interface rules.
+#include "scratch.h"
+#include "unzip_harness.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace tarn_test;
+
+namespace {
+
+constexpr std::int64_t t0 = 1710000000;
+
+class Extracting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::path tree = m_dir / "tree";
+        write_file(tree / "a.txt", "new a");
+        write_file(tree / "sub" / "b.txt", "new b");
+        write_file(tree / "sub" / "c.log", "new c");
+        write_file(tree / "x" / "dup.txt", "first dup");
+        write_file(tree / "y" / "dup.txt", "second dup");
+        for (const char* f : {"a.txt", "sub/b.txt", "sub/c.log", "x/dup.txt", "y/dup.txt"})
+            set_mtime(tree / f, t0);
+        m_archive = (m_dir / "set.zip").string();
+        ASSERT_EQ(run_shell("cd " + shell_quote(tree.string()) + " && zip -q -r " +
+                            shell_quote(m_archive) + " a.txt sub x y"),
+                  0);
+        m_out = m_dir / "out";
+    }
+
+    std::uint32_t extract(unzip_call& call, std::vector<std::string> switches,
+                          std::vector<std::string> names = {})
+    {
+        std::vector<std::string> args = {""};
+        args.insert(args.end(), switches.begin(), switches.end());
+        args.push_back(m_archive);
+        args.insert(args.end(), names.begin(), names.end());
+        args.insert(args.end(), {"-d", m_out.string()});
+        return call.run(args);
+    }
+
+    void existing(const std::string& name, const std::string& content, std::int64_t mtime)
+    {
+        write_file(m_out / name, content);
+        set_mtime(m_out / name, mtime);
+    }
+
+    scratch_dir m_dir;
+    std::string m_archive;
+    fs::path m_out;
+};
+
+TEST_F(Extracting, ReplaceQuestionAnswers)
+{
+    struct row
+    {
+        const char* label;
+        std::uint8_t decision;
+        std::string new_name;
+        std::string a_content;
+        std::string renamed_content;
+    };
+    for (const row& r : {row{"replace", 1, "", "new a", ""}, row{"keep", 0, "", "old a", ""},
+                         row{"new name", 0, "renamed/a2.txt", "old a", "new a"}}) {
+        SCOPED_TRACE(r.label);
+        fs::remove_all(m_out);
+        existing("a.txt", "old a", t0 - 100);
+        unzip_call call;
+        call.on_replace = [&r](const std::string&, std::string& new_name) {
+            new_name = r.new_name;
+            return r.decision;
+        };
+        EXPECT_EQ(extract(call, {}, {"a.txt"}), 0u);
+        EXPECT_EQ(call.names(TARN_MSG_REPLACE), std::vector<std::string>{"a.txt"});
+        EXPECT_EQ(read_file(m_out / "a.txt"), r.a_content);
+        if (!r.renamed_content.empty()) {
+            EXPECT_EQ(read_file(m_out / "renamed" / "a2.txt"), r.renamed_content);
+        }
+    }
+}
+
+TEST_F(Extracting, NewNameThatExistsIsAskedAboutOnce)
+{
+    existing("a.txt", "old a", t0);
+    existing("taken.txt", "taken", t0);
+    unzip_call call;
+    call.on_replace = [](const std::string&, std::string& new_name) {
+        new_name = "taken.txt";
+        return std::uint8_t(0);
+    };
+    EXPECT_EQ(extract(call, {}, {"a.txt"}), 0u);
+    EXPECT_EQ(call.names(TARN_MSG_REPLACE), (std::vector<std::string>{"a.txt", "taken.txt"}));
+    EXPECT_EQ(read_file(m_out / "taken.txt"), "taken");
+}
+
+TEST_F(Extracting, OverwriteSwitches)
+{
+    existing("a.txt", "old a", t0);
+    unzip_call never;
+    EXPECT_EQ(extract(never, {"-n"}, {"a.txt"}), 0u);
+    EXPECT_TRUE(never.of(TARN_MSG_REPLACE).empty());
+    EXPECT_TRUE(never.skips().empty());
+    EXPECT_EQ(read_file(m_out / "a.txt"), "old a");
+
+    unzip_call always;
+    EXPECT_EQ(extract(always, {"-o"}, {"a.txt"}), 0u);
+    EXPECT_TRUE(always.of(TARN_MSG_REPLACE).empty());
+    EXPECT_EQ(read_file(m_out / "a.txt"), "new a");
+    EXPECT_EQ(mtime_of(m_out / "a.txt"), t0);
+}
+
+TEST_F(Extracting, FreshenAndUpdate)
+{
+    auto prepare = [&] {
+        fs::remove_all(m_out);
+        existing("a.txt", "older a", t0 - 100);     // older than the entry
+        existing("sub/b.txt", "newer b", t0 + 100); // newer than the entry
+        existing("x/dup.txt", "same time", t0 + 1); // within the tolerance
+    };
+    prepare();
+    unzip_call freshen;
+    EXPECT_EQ(extract(freshen, {"-f", "-o"}), 0u);
+    EXPECT_EQ(freshen.names(TARN_MSG_EXTRACTING), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(read_file(m_out / "a.txt"), "new a");
+    EXPECT_EQ(read_file(m_out / "sub/b.txt"), "newer b");
+    EXPECT_FALSE(fs::exists(m_out / "sub/c.log"));
+
+    prepare();
+    unzip_call update;
+    EXPECT_EQ(extract(update, {"-u", "-o"}), 0u);
+    EXPECT_EQ(read_file(m_out / "a.txt"), "new a");
+    EXPECT_EQ(read_file(m_out / "sub/b.txt"), "newer b");
+    EXPECT_EQ(read_file(m_out / "x/dup.txt"), "same time");
+    EXPECT_EQ(read_file(m_out / "sub/c.log"), "new c");
+    EXPECT_EQ(read_file(m_out / "y/dup.txt"), "second dup");
+
+    unzip_call nothing_newer;
+    EXPECT_EQ(extract(nothing_newer, {"-f", "-o"}), 10u);
+}
+
+TEST_F(Extracting, JunkPathsFlattenAndAskForDuplicates)
+{
+    unzip_call call;
+    call.on_replace = [](const std::string&, std::string&) { return std::uint8_t(1); };
+    EXPECT_EQ(extract(call, {"-j"}), 0u);
+    EXPECT_EQ(call.names(TARN_MSG_REPLACE), std::vector<std::string>{"y/dup.txt"});
+    EXPECT_EQ(read_file(m_out / "dup.txt"), "second dup");
+    EXPECT_EQ(read_file(m_out / "b.txt"), "new b");
+    EXPECT_FALSE(fs::exists(m_out / "sub"));
+    // Folder entries are not even counted with -j.
+    ASSERT_EQ(call.of(TARN_MSG_COUNT).size(), 1u);
+    EXPECT_EQ(call.of(TARN_MSG_COUNT)[0].count, 5);
+}
+
+TEST_F(Extracting, NamesMasksAndExcludes)
+{
+    unzip_call call;
+    EXPECT_EQ(extract(call, {}, {"SUB/*", "-x", "*.LOG"}), 0u);
+    EXPECT_EQ(call.names(TARN_MSG_EXTRACTING), (std::vector<std::string>{"sub/", "sub/b.txt"}));
+    EXPECT_TRUE(fs::is_directory(m_out / "sub"));
+    EXPECT_FALSE(fs::exists(m_out / "sub/c.log"));
+
+    unzip_call none;
+    EXPECT_EQ(extract(none, {}, {"no-such-entry"}), 10u);
+    EXPECT_EQ(none.of(TARN_MSG_COUNT).at(0).count, 0);
+
+    unzip_call all;
+    EXPECT_EQ(all.run({"", "-v", m_archive, "*.*", "-x", "x/*", "y/*"}), 0u);
+    EXPECT_EQ(all.names(TARN_MSG_LISTING),
+              (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.log"}));
+}
+
+// 70 first, then per entry 60, progress, 90 — in entry order, on the calling thread.
+TEST_F(Extracting, MessagesComeInEntryOrder)
+{
+    unzip_call call;
+    EXPECT_EQ(extract(call, {}), 0u);
+    ASSERT_FALSE(call.messages.empty());
+    EXPECT_EQ(call.messages.front().code, TARN_MSG_COUNT);
+    std::vector<std::string> order;
+    std::string current;
+    for (const message& m : call.messages) {
+        if (m.code == TARN_MSG_EXTRACTING) {
+            EXPECT_TRUE(current.empty()) << "60 for " << m.name << " before 90 of " << current;
+            current = m.name;
+            order.push_back(m.name);
+        } else if (m.code == TARN_MSG_STATUS) {
+            EXPECT_EQ(m.name, current);
+        } else if (m.code == TARN_MSG_DONE) {
+            EXPECT_EQ(m.name, current);
+            EXPECT_EQ(m.progress, 100);
+            current.clear();
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.log", "x/",
+                                               "x/dup.txt", "y/", "y/dup.txt"}));
+}
+
+TEST_F(Extracting, StopDuringQuestionKeepsTheFile)
+{
+    existing("a.txt", "old a", t0);
+    unzip_call call;
+    call.stop_when = [](const message& m) { return m.code == TARN_MSG_REPLACE; };
+    EXPECT_EQ(extract(call, {}), 190u);
+    EXPECT_EQ(read_file(m_out / "a.txt"), "old a");
+    EXPECT_TRUE(call.of(TARN_MSG_DONE).empty());
+}
+
+// A stop answered while an entry is being written leaves neither the file nor a temporary one,
+// whether the entry is decoded in memory or streamed.
+TEST_F(Extracting, AbortLeavesNoPartialFile)
+{
+    write_file(m_dir / "big" / "small.txt", sample_text(2 << 20, 31));
+    write_file(m_dir / "big" / "large.txt", sample_text(40 << 20, 32));
+    std::string archive = (m_dir / "big.zip").string();
+    ASSERT_EQ(run_shell("cd " + shell_quote((m_dir / "big").string()) + " && zip -q -1 " +
+                        shell_quote(archive) + " small.txt large.txt"),
+              0);
+    for (const char* name : {"small.txt", "large.txt"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(m_out);
+        unzip_call call;
+        call.stop_when = [](const message& m) { return m.code == TARN_MSG_STATUS; };
+        EXPECT_EQ(call.run({"", archive, name, "-d", m_out.string()}), 190u);
+        ASSERT_EQ(call.of(TARN_MSG_STATUS).size(), 1u);
+        EXPECT_TRUE(fs::is_empty(m_out)) << fs::begin(fs::directory_iterator(m_out))->path();
+    }
+}
+
+TEST_F(Extracting, UnixPermissionsAreKept)
+{
+    fs::path tree = m_dir / "perm";
+    write_file(tree / "run.sh", "#!/bin/sh\n");
+    write_file(tree / "readonly.txt", "ro");
+    fs::permissions(tree / "run.sh", fs::perms(0755));
+    fs::permissions(tree / "readonly.txt", fs::perms(0444));
+    std::string archive = (m_dir / "perm.zip").string();
+    ASSERT_EQ(run_shell("cd " + shell_quote(tree.string()) + " && zip -q " + shell_quote(archive) +
+                        " run.sh readonly.txt"),
+              0);
+    mode_t mask = ::umask(022);
+    EXPECT_EQ(unzip({"", archive, "-d", m_out.string()}), 0u);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(m_out / "run.sh").permissions(), fs::perms(0755));
+    EXPECT_EQ(fs::status(m_out / "readonly.txt").permissions(), fs::perms(0444));
+    unzip_call list;
+    list.run({"", "-v", archive});
+    EXPECT_EQ(list.of(TARN_MSG_LISTING).at(1).attributes & TARN_ATTR_READONLY, TARN_ATTR_READONLY);
+}
+
+TEST_F(Extracting, ArchiveComment)
+{
+    unzip_call none;
+    EXPECT_EQ(none.run({"", "-z", m_archive}), 0u);
+    ASSERT_EQ(none.of(TARN_MSG_COMMENT).size(), 1u);
+    EXPECT_EQ(none.of(TARN_MSG_COMMENT)[0].text, "");
+
+    ASSERT_EQ(run_shell("printf 'Release 1.2\\nall files' | zip -q -z " + shell_quote(m_archive)),
+              0);
+    unzip_call some;
+    EXPECT_EQ(some.run({"", "-z", m_archive}), 0u);
+    ASSERT_EQ(some.of(TARN_MSG_COMMENT).size(), 1u);
+    // Info-ZIP stores the line end as CR LF.
+    EXPECT_EQ(some.of(TARN_MSG_COMMENT)[0].text, "Release 1.2\r\nall files");
+}
+
+TEST_F(Extracting, EntryInterfaceRules)
+{
+    const char* args[] = {"", "-v", m_archive.c_str()};
+    EXPECT_EQ(tarnunzip(99, 3, args, nullptr, nullptr), 500u);
+    EXPECT_EQ(tarnunzip(TARN_INTERFACE_VERSION, 3, args, nullptr, nullptr), 0u); // no callback
+    EXPECT_EQ(unzip({"", "-q", m_archive}), 400u);
+    EXPECT_EQ(unzip({"", "-v"}), 400u);
+    EXPECT_EQ(unzip({"", "-v", "-t", m_archive}), 400u);
+    EXPECT_EQ(unzip({"", m_archive, "-d"}), 400u);
+    EXPECT_EQ(tarnunzip(TARN_INTERFACE_VERSION, 0, nullptr, nullptr, nullptr), 400u);
+    EXPECT_EQ(unzip({"", "-!", "-v", m_archive}), 0u); // -! on a normal archive
+}
+
+} // namespace

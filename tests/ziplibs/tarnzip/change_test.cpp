@@ -1,0 +1,145 @@
+// Delete, repair, archive comment and archive date; and the pieces path for large files.
+#include "zip_test_fixture.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace tarn_test {
+
+using change_test = zip_test;
+
+TEST_F(change_test, DeleteTakesTheNamedEntriesAndCanEmptyTheArchive)
+{
+    for (const char* n : {"a.txt", "b.log", "sub/c.txt", "sub/d.log"})
+        put(n, sample_text(5000, n[0]));
+    ASSERT_EQ(run_shell("printf 'kept comment' | zip -q -r -z d.zip a.txt b.log sub"), 0);
+    zip_call call;
+    EXPECT_EQ(zip({"-d", "d.zip", "*.LOG", "-x", "sub/*"}, &call), 0u);
+    EXPECT_EQ(call.names(TARN_MSG_DELETING), std::vector<std::string>{"b.log"});
+    std::string left = listing("d.zip");
+    EXPECT_EQ(left.find("b.log"), std::string::npos);
+    for (const char* kept : {"a.txt\n", "sub/\n", "sub/c.txt\n", "sub/d.log\n"})
+        EXPECT_NE(left.find(kept), std::string::npos) << kept;
+    EXPECT_TRUE(unzip_tests("d.zip"));
+    EXPECT_EQ(zip({"-d", "d.zip", "nothing*"}), 10u);
+
+    EXPECT_EQ(zip({"-d", "d.zip", "*"}), 0u);
+    EXPECT_TRUE(fs::exists("d.zip"));
+    EXPECT_EQ(listing("d.zip").find(".txt"), std::string::npos);
+    EXPECT_TRUE(sevenzip_tests("d.zip"));
+    EXPECT_EQ(fs::file_size("d.zip"), 22u + 12u); // the end record and its comment
+    EXPECT_EQ(run_shell("unzip -z d.zip | grep -q 'kept comment'"), 0);
+    EXPECT_EQ(zip({"-d", "missing.zip", "*"}), 100u);
+}
+
+TEST_F(change_test, FixRebuildsAndSalvages)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) {
+        names.push_back("e" + std::to_string(i) + ".txt");
+        put(names.back(), sample_text(20000 + 1000 * i, 10 + i));
+    }
+    std::string cmd = "zip -q good.zip";
+    for (const std::string& n : names)
+        cmd += " " + n;
+    ASSERT_EQ(run_shell(cmd), 0);
+    const std::string good = read_file("good.zip");
+    std::string all;
+    for (const std::string& n : names)
+        all += n + "\n";
+
+    // Cut inside the central directory: -F follows the local headers and rebuilds it.
+    std::size_t cd = good.rfind(std::string("PK\1\2", 4));
+    put("cut.zip", good.substr(0, cd - 40 * 0 - 10));
+    zip_call fix;
+    EXPECT_EQ(zip({"-F", "cut.zip"}, &fix), 0u);
+    EXPECT_EQ(fix.names(TARN_MSG_FIXING), names);
+    EXPECT_EQ(listing("cut.zip"), all);
+    EXPECT_TRUE(unzip_tests("cut.zip"));
+    EXPECT_EQ(entry_text("cut.zip", "e3.txt"), read_file("e3.txt"));
+
+    // Garbage in front and one damaged entry: -FF salvages every intact one.
+    std::string damaged = noise(7000, 5) + good;
+    std::size_t third = damaged.find("e2.txt") + 200; // inside e2's data
+    for (std::size_t i = 0; i < 64; ++i)
+        damaged[third + i] = static_cast<char>(damaged[third + i] ^ 0x5A);
+    put("damaged.zip", damaged);
+    zip_call thorough;
+    EXPECT_EQ(zip({"-FF", "damaged.zip"}, &thorough), 0u);
+    std::vector<std::string> intact = names;
+    intact.erase(intact.begin() + 2);
+    EXPECT_EQ(thorough.names(TARN_MSG_FIXING), intact);
+    EXPECT_TRUE(unzip_tests("damaged.zip"));
+    EXPECT_TRUE(sevenzip_tests("damaged.zip"));
+
+    // -F stops at the damaged entry.
+    put("damaged.zip", damaged);
+    zip_call chain;
+    EXPECT_EQ(zip({"-F", "damaged.zip"}, &chain), 0u);
+    EXPECT_EQ(chain.names(TARN_MSG_FIXING), (std::vector<std::string>{"e0.txt", "e1.txt"}));
+
+    put("garbage.zip", noise(50000, 6));
+    const std::string garbage = read_file("garbage.zip");
+    EXPECT_EQ(zip({"-FF", "garbage.zip"}), 110u);
+    EXPECT_EQ(read_file("garbage.zip"), garbage);
+}
+
+TEST_F(change_test, CommentIsWrittenInPlaceAndDateFollowsTheNewestEntry)
+{
+    put("a.txt", "a");
+    put("b.txt", "b");
+    set_mtime("a.txt", 1600000001);
+    set_mtime("b.txt", 1500000000);
+    ASSERT_EQ(zip({"c.zip", "a.txt", "b.txt"}), 0u);
+    struct stat st_before
+    {
+    };
+    ::stat("c.zip", &st_before);
+    for (const std::string& text :
+         {std::string("first comment"), std::string("Grüße\nline two"), std::string()}) {
+        zip_call call;
+        call.comment = text;
+        EXPECT_EQ(zip({"-z", "c.zip"}, &call), 0u);
+        EXPECT_TRUE(unzip_tests("c.zip"));
+        EXPECT_TRUE(sevenzip_tests("c.zip"));
+        std::string z = read_file("c.zip");
+        EXPECT_EQ(z.substr(z.size() - text.size()), text);
+    }
+    struct stat st_after
+    {
+    };
+    ::stat("c.zip", &st_after);
+    EXPECT_EQ(st_after.st_ino, st_before.st_ino); // written in place, not replaced
+    zip_call unanswered;
+    EXPECT_EQ(zip({"-z", "c.zip"}, &unanswered), 10u);
+
+    EXPECT_EQ(zip({"-o", "c.zip"}), 0u);
+    EXPECT_EQ(mtime_of("c.zip"), 1600000001);
+    put("f/x", "x");
+    ASSERT_EQ(zip({"-D", "-r", "dirs.zip", "f"}), 0u);
+    ASSERT_EQ(zip({"-d", "dirs.zip", "f/x"}), 0u);
+    EXPECT_EQ(zip({"-o", "dirs.zip"}), 380u);
+}
+
+TEST_F(change_test, LargeFilesAreDeflatedInPiecesThatFormOneStream)
+{
+    // Above the whole-file limit: compressed in pieces by several workers.
+    std::string big = sample_text(37u << 20, 9);
+    big.replace(5u << 20, 3u << 20, noise(3u << 20, 10));
+    put("big.txt", big);
+    zip_call call;
+    ASSERT_EQ(zip({"-P", "big.zip", "big.txt"}, &call, ""), 400u); // -P is the program's, not ours
+    ASSERT_EQ(zip({"big.zip", "big.txt"}, &call), 0u);
+    EXPECT_TRUE(unzip_tests("big.zip"));
+    EXPECT_TRUE(sevenzip_tests("big.zip"));
+    EXPECT_EQ(entry_text("big.zip", "big.txt"), big);
+    // Progress went up in steps while the pieces were copied.
+    int steps = 0;
+    for (const zip_message& m : call.messages)
+        if (m.code == TARN_MSG_STATUS && m.progress > 0 && m.progress < 100) ++steps;
+    EXPECT_GT(steps, 3);
+}
+
+} // namespace tarn_test

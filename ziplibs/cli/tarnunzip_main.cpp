@@ -1,0 +1,49 @@
+// tarnunzip: extract, list or test a zip archive from the terminal through libtarnunzip.
+#include "display_name.h"
+#include "exit_status.h"
+#include "interrupt_flag.h"
+#include "prompts.h"
+#include "result_text.h"
+#include "tarn.h"
+#include "terminal.h"
+#include "timezone_cache.h"
+#include "unzip_command_line.h"
+#include "unzip_reporter.h"
+#include "unzip_usage.h"
+
+#include <cstdio>
+#include <vector>
+
+using namespace tarn::cli;
+
+int main(int argc, char** argv)
+{
+    const unzip_command_line line = parse_unzip_command_line(argc, argv);
+    if (line.show_help) {
+        print_unzip_usage(stdout);
+        return 0;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "tarnunzip: %s (try tarnunzip --help)\n", line.error.c_str());
+        return exit_status(usage_error_code);
+    }
+
+    install_interrupt_handler();
+    keep_timezone_loaded();
+    terminal term;
+    prompts questions(term, line.archive);
+    unzip_reporter reporter(line.mode, line.archive, line.quiet, questions, stdout);
+
+    std::vector<const char*> args;
+    args.reserve(line.entry_args.size());
+    for (const auto& arg : line.entry_args)
+        args.push_back(arg.c_str());
+    const uint32_t result = tarnunzip(TARN_INTERFACE_VERSION, static_cast<int32_t>(args.size()),
+                                      args.data(), &unzip_reporter::callback, &reporter) &
+                            0xFFFF;
+    reporter.finish(result);
+    if (result != 0)
+        std::fprintf(stderr, "tarnunzip: %s: %s\n", display_name(line.archive).c_str(),
+                     result_text(result));
+    return exit_status(result);
+}

@@ -1,0 +1,338 @@
+#include "compress_pipeline.h"
+
+#include "crc.h"
+#include "file_io.h"
+#include "unique_fd.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <zlib.h>
+
+namespace tarn {
+
+namespace {
+
+std::uint64_t deflate_need(std::uint64_t length)
+{
+    return length + length / 8 + 4096;
+}
+
+} // namespace
+
+int libdeflate_level_for(int zip_level)
+{
+    // Measured on 193 MB of headers, documentation and libraries: libdeflate at the same level
+    // gives 66.32 MB against zlib's 66.45 MB at level 6, about three times faster; level 5
+    // would be 0.4 % larger than zlib's 6. The other levels compare alike.
+    return std::clamp(zip_level, 0, 9);
+}
+
+namespace {
+
+constexpr std::size_t sample_size = 64 * 1024;
+
+// Reads the three samples with `read(into, offset)` and tries them at the fastest level.
+// `fast` is a level-1 compressor to use (nullptr: one is made for the call).
+template <typename reader>
+bool samples_incompressible(std::uint64_t size, reader read, libdeflate_compressor* fast = nullptr)
+{
+    if (size < 3 * sample_size) return false;
+    libdeflate_compressor* c = fast ? fast : libdeflate_alloc_compressor(1);
+    if (!c) return false;
+    byte_buffer in(sample_size), out(libdeflate_deflate_compress_bound(c, sample_size));
+    bool incompressible = true;
+    for (std::uint64_t at : {std::uint64_t(0), size / 2, size - sample_size}) {
+        if (!read(in.data(), at)) {
+            incompressible = false;
+            break;
+        }
+        std::size_t n =
+            libdeflate_deflate_compress(c, in.data(), sample_size, out.data(), out.size());
+        if (n != 0 && n < sample_size - sample_size / 50) incompressible = false;
+    }
+    if (!fast) libdeflate_free_compressor(c);
+    return incompressible;
+}
+
+// Deflate data as stored blocks: what deflating incompressible data comes to, without the cost.
+std::size_t stored_blocks(std::span<const std::uint8_t> data, std::uint8_t* out)
+{
+    std::size_t n = 0, pos = 0;
+    do {
+        std::size_t len = std::min<std::size_t>(65535, data.size() - pos);
+        bool final = pos + len == data.size();
+        out[n++] = final ? 1 : 0;
+        out[n++] = static_cast<std::uint8_t>(len);
+        out[n++] = static_cast<std::uint8_t>(len >> 8);
+        out[n++] = static_cast<std::uint8_t>(~len);
+        out[n++] = static_cast<std::uint8_t>(~len >> 8);
+        if (len) std::memcpy(out + n, data.data() + pos, len);
+        n += len;
+        pos += len;
+    } while (pos < data.size());
+    return n;
+}
+
+} // namespace
+
+bool looks_incompressible(const std::string& path, std::uint64_t size)
+{
+    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) return false;
+    return samples_incompressible(size, [&](std::uint8_t* into, std::uint64_t at) {
+        return pread_all(fd.get(), into, sample_size, at);
+    });
+}
+
+// The compressors of one worker, made on first use and kept for its later jobs.
+class compress_pipeline::worker_codecs
+{
+public:
+    ~worker_codecs()
+    {
+        for (auto* c : m_libdeflate)
+            if (c) libdeflate_free_compressor(c);
+    }
+
+    libdeflate_compressor* libdeflate(int level)
+    {
+        auto*& c = m_libdeflate[static_cast<std::size_t>(level)];
+        if (!c) c = libdeflate_alloc_compressor(level);
+        if (!c) throw std::bad_alloc();
+        return c;
+    }
+
+private:
+    std::array<libdeflate_compressor*, 13> m_libdeflate{};
+};
+
+bool make_joinable(std::uint8_t* data, std::size_t& length, std::size_t capacity)
+{
+    // Walk the blocks with zlib (Z_BLOCK stops after each one), clearing the final-block bit of
+    // the block that has it; then close on a byte boundary with empty blocks, as zlib's gzjoin.
+    if (length == 0 || capacity < length + 6) return false;
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) throw std::bad_alloc();
+    z.next_in = data;
+    z.avail_in = static_cast<uInt>(length);
+    bool last = data[0] & 1;
+    data[0] &= static_cast<std::uint8_t>(~1);
+    std::uint8_t junk[32768];
+    bool ok = true;
+    for (;;) {
+        z.next_out = junk;
+        z.avail_out = sizeof junk;
+        int rc = inflate(&z, Z_BLOCK);
+        if (rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END) {
+            ok = false;
+            break;
+        }
+        if (z.data_type & 128) {
+            if (last) break;
+            int pos = z.data_type & 7;
+            if (pos != 0) {
+                std::uint8_t mask = static_cast<std::uint8_t>(0x100 >> pos);
+                last = z.next_in[-1] & mask;
+                z.next_in[-1] &= static_cast<std::uint8_t>(~mask);
+            } else {
+                if (z.avail_in == 0) {
+                    ok = false;
+                    break;
+                }
+                last = z.next_in[0] & 1;
+                z.next_in[0] &= static_cast<std::uint8_t>(~1);
+            }
+        } else if (z.avail_in == 0 && z.avail_out != 0) {
+            ok = false; // ran out before the final block ended
+            break;
+        }
+    }
+    int pos = z.data_type & 7;
+    std::size_t used = static_cast<std::size_t>(z.next_in - data);
+    inflateEnd(&z);
+    if (!ok || used == 0) return false;
+    std::size_t n = used - 1;
+    std::uint8_t last_byte = data[n];
+    auto put = [&](std::uint8_t b) { data[n++] = b; };
+    if (pos == 0) {
+        put(last_byte);
+    } else {
+        last_byte &= static_cast<std::uint8_t>((0x100 >> pos) - 1);
+        if (pos & 1) { // an empty stored block
+            put(last_byte);
+            if (pos == 1) put(0);
+            for (std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF})
+                put(b);
+        } else { // one to three empty fixed blocks
+            if (pos == 6) {
+                put(static_cast<std::uint8_t>(last_byte | 8));
+                last_byte = 0;
+            }
+            if (pos >= 4) {
+                put(static_cast<std::uint8_t>(last_byte | 0x20));
+                last_byte = 0;
+            }
+            put(static_cast<std::uint8_t>(last_byte | 0x80));
+            put(0);
+        }
+    }
+    length = n;
+    return true;
+}
+
+compress_pipeline::compress_pipeline(std::vector<compress_input> inputs, unsigned workers,
+                                     std::uint64_t budget)
+    : m_inputs(std::move(inputs)), m_budget(budget)
+{
+    m_files.resize(m_inputs.size());
+    for (std::size_t f = 0; f < m_inputs.size(); ++f) {
+        compress_input& in = m_inputs[f];
+        // Deflating a large file that does not shrink would only cost time.
+        if (in.level > 0 && in.size > whole_file_limit && looks_incompressible(in.path, in.size))
+            in.level = 0;
+        file_jobs& fj = m_files[f];
+        fj.first = m_jobs.size();
+        fj.done = std::make_unique<std::atomic<std::uint64_t>>(0);
+        bool whole = in.size <= whole_file_limit;
+        std::uint64_t step = whole ? std::max<std::uint64_t>(in.size, 1) : chunk_size;
+        for (std::uint64_t off = 0;;) {
+            job j;
+            j.file = f;
+            j.offset = off;
+            j.length = std::min(step, in.size - off);
+            j.last = off + j.length >= in.size;
+            j.need = in.level == 0 ? j.length : j.length + deflate_need(j.length);
+            m_jobs.push_back(std::move(j));
+            off += step;
+            if (off >= in.size) break;
+        }
+        fj.pieces = m_jobs.size() - fj.first;
+    }
+    workers = std::max(1u, workers);
+    for (unsigned i = 0; i < workers; ++i)
+        m_threads.emplace_back([this] { work(); });
+}
+
+compress_pipeline::~compress_pipeline()
+{
+    stop();
+}
+
+void compress_pipeline::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& t : m_threads)
+        if (t.joinable()) t.join();
+    m_threads.clear();
+}
+
+std::uint64_t compress_pipeline::bytes_done(std::size_t file) const
+{
+    return m_files[file].done->load(std::memory_order_relaxed);
+}
+
+void compress_pipeline::work()
+{
+    worker_codecs codecs;
+    for (;;) {
+        std::size_t index;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] {
+                if (m_stopping || m_next >= m_jobs.size()) return true;
+                return m_charged == 0 || m_charged + m_jobs[m_next].need <= m_budget;
+            });
+            if (m_stopping || m_next >= m_jobs.size()) return;
+            index = m_next++;
+            m_charged += m_jobs[index].need;
+            m_jobs[index].st = state::running;
+        }
+        job& j = m_jobs[index];
+        try {
+            run(j, codecs);
+        } catch (const std::bad_alloc&) {
+            j.piece.error = ENOMEM;
+        }
+        if (j.piece.error == 0)
+            m_files[j.file].done->fetch_add(j.length, std::memory_order_relaxed);
+        {
+            std::lock_guard lock(m_mutex);
+            j.st = state::done;
+        }
+        m_changed.notify_all();
+    }
+}
+
+void compress_pipeline::run(job& j, worker_codecs& codecs)
+{
+    const compress_input& in = m_inputs[j.file];
+    compressed_piece& p = j.piece;
+    p.input_length = j.length;
+    unique_fd fd(::open(in.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) {
+        p.error = errno ? errno : EIO;
+        return;
+    }
+    byte_buffer input(static_cast<std::size_t>(j.length));
+    if (!pread_all(fd.get(), input.data(), input.size(), j.offset)) {
+        p.error = errno ? errno : EIO; // errno 0: the file became shorter since it was checked
+        return;
+    }
+    fd.reset();
+    p.crc = crc32_update(0, input.span());
+    if (in.level == 0) {
+        p.data = std::move(input);
+        p.length = p.data.size();
+        return;
+    }
+    // A piece of a large file is deflated on its own (its matches do not reach into the piece
+    // before, which costs a few bytes per piece) and made joinable unless it ends the file.
+    libdeflate_compressor* c = codecs.libdeflate(libdeflate_level_for(in.level));
+    p.data.resize(std::max(libdeflate_deflate_compress_bound(c, input.size()),
+                           input.size() + 5 * (input.size() / 65535 + 1)) +
+                  16);
+    bool incompressible = samples_incompressible(
+        input.size(),
+        [&](std::uint8_t* into, std::uint64_t at) {
+            std::memcpy(into, input.data() + at, sample_size);
+            return true;
+        },
+        codecs.libdeflate(1));
+    p.length = incompressible ? stored_blocks(input.span(), p.data.data())
+                              : libdeflate_deflate_compress(c, input.data(), input.size(),
+                                                            p.data.data(), p.data.size());
+    if (p.length == 0 || (!j.last && !make_joinable(p.data.data(), p.length, p.data.size())))
+        p.error = EIO;
+}
+
+compressed_piece* compress_pipeline::wait(std::size_t file, std::size_t piece,
+                                          std::chrono::milliseconds timeout)
+{
+    job& j = m_jobs[m_files[file].first + piece];
+    std::unique_lock lock(m_mutex);
+    if (!m_changed.wait_for(lock, timeout, [&] { return j.st == state::done; })) return nullptr;
+    return &j.piece;
+}
+
+void compress_pipeline::release(std::size_t file, std::size_t piece)
+{
+    job& j = m_jobs[m_files[file].first + piece];
+    {
+        std::lock_guard lock(m_mutex);
+        if (j.released || j.st != state::done) return;
+        j.released = true;
+        m_charged -= j.need;
+        j.piece.data.release();
+    }
+    m_changed.notify_all();
+}
+
+} // namespace tarn

@@ -1,0 +1,67 @@
+#include "confined_dir.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+
+namespace tarn {
+
+namespace {
+
+constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+int open_or_make(int parent, const std::string& part, bool create)
+{
+    int fd = ::openat(parent, part.c_str(), folder_flags);
+    if (fd >= 0 || errno != ENOENT || !create) return fd;
+    if (::mkdirat(parent, part.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+    return ::openat(parent, part.c_str(), folder_flags);
+}
+
+} // namespace
+
+unique_fd open_folder(int root_fd, const std::vector<std::string>& parts, bool create)
+{
+    unique_fd current(::fcntl(root_fd, F_DUPFD_CLOEXEC, 0));
+    if (!current) return {};
+    for (const std::string& part : parts) {
+        int next = open_or_make(current.get(), part, create);
+        if (next < 0) return {};
+        current.reset(next);
+    }
+    return current;
+}
+
+unique_fd open_destination_root(const std::string& path)
+{
+    std::string p = path.empty() ? std::string(".") : path;
+    unique_fd fd(::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd || errno != ENOENT) return fd;
+    // Create the missing folders from the top, as mkdir -p would.
+    for (std::size_t pos = p.find('/', 1);; pos = p.find('/', pos + 1)) {
+        std::string prefix = p.substr(0, pos);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return {};
+        if (pos == std::string::npos) break;
+    }
+    return unique_fd(::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+unique_fd create_temp_file(int dir_fd, mode_t mode, std::string& name)
+{
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = ".tarn-";
+        std::uint64_t r = rng();
+        for (int i = 0; i < 10; ++i, r /= 36)
+            name += digits[r % 36];
+        name += ".tmp";
+        int fd = ::openat(dir_fd, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return unique_fd(fd);
+    }
+    return {};
+}
+
+} // namespace tarn

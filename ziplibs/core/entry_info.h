@@ -1,0 +1,25 @@
+// What an entry is, as the libraries report and extract it.
+//
+// Time: the 0x5455 field when present, else the NTFS field, else the DOS fields read as local
+// time. Attributes: the DOS attribute byte, or for entries made on Unix the directory bit from
+// the mode, read-only without owner write and hidden when the last name part begins with '.'.
+// A name ending in '/' is always a folder. Links are only recognised from a Unix mode.
+#pragma once
+
+#include "cdscan.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace tarn {
+
+std::int64_t entry_mtime(const cd_entry& e);
+std::uint32_t entry_attributes(const cd_entry& e);
+bool entry_is_directory(const cd_entry& e);
+bool entry_is_symlink(const cd_entry& e);
+// The permission bits to give an extracted file, when the entry carries a Unix mode.
+std::optional<std::uint32_t> entry_unix_permissions(const cd_entry& e);
+// Space saved in percent, 0..100; 0 for empty entries and for entries that grew.
+std::uint8_t compression_ratio(std::uint64_t size, std::uint64_t compressed_size);
+
+} // namespace tarn

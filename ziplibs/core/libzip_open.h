@@ -1,0 +1,29 @@
+// Opening an archive with libzip for reading, after cdscan has looked at it.
+//
+// With a prefix (a stub before the archive whose offsets were not adjusted) libzip sees the
+// file from the prefix on. The handle is checked against the scan: the same number of entries
+// with the same stored names, so an index means the same entry to both. A zip_t must never be
+// shared between threads: open one per thread.
+#pragma once
+
+#include "cdscan.h"
+
+#include <memory>
+#include <string>
+#include <zip.h>
+
+namespace tarn {
+
+struct zip_closer
+{
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using zip_handle = std::unique_ptr<zip_t, zip_closer>;
+
+// Whether libzip's view of an open archive has the scan's entries, index for index.
+bool matches_scan(zip_t* za, const cd_archive& archive);
+
+// nullptr when libzip cannot open the archive or disagrees with the scan.
+zip_handle open_for_reading(const std::string& path, const cd_archive& archive);
+
+} // namespace tarn

@@ -1,0 +1,80 @@
+// A worker thread that decompresses entries ahead of the calling thread.
+//
+// The worker opens its own zip_t and decodes the given entries, in the given order, into memory
+// (each fits entry_memory_bound), holding at most pipeline_memory_bound bytes of finished work:
+// job k is charged its size when it starts and only once its bytes are released by the caller,
+// and a job may always start when nothing is charged, so the caller waiting for job k can never
+// wait on memory held by later jobs. The worker never calls back; the calling thread takes the
+// results in order with take(), gives the memory back with release(), and drop()s jobs it no
+// longer needs. The destructor stops and joins the worker.
+#pragma once
+
+#include "byte_buffer.h"
+#include "cdscan.h"
+#include "decode_status.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarn {
+
+// Whether an entry is one for the worker: readable, in memory bounds, and not encrypted unless a
+// password was given (questions are for the calling thread).
+bool worth_decoding_ahead(const cd_entry& e, const std::string& password);
+
+struct ahead_result
+{
+    decode_status status = decode_status::not_done;
+    byte_buffer data;
+    std::uint64_t charged = 0;   // pass to release() when done with data
+    bool password_tried = false; // the given password was tried and failed
+};
+
+class decode_ahead
+{
+public:
+    // indexes: the archive indexes to decode, in the order the caller will take them.
+    // password: tried on encrypted entries (empty: encrypted entries are left to the caller).
+    decode_ahead(std::string path, const cd_archive& archive, std::vector<std::size_t> indexes,
+                 std::string password);
+    ~decode_ahead();
+    decode_ahead(const decode_ahead&) = delete;
+    decode_ahead& operator=(const decode_ahead&) = delete;
+
+    std::size_t jobs() const { return m_slots.size(); }
+    std::size_t index_of(std::size_t job) const { return m_slots[job].index; }
+
+    ahead_result take(std::size_t job);
+    void release(std::uint64_t bytes);
+    void drop(std::size_t job);
+
+private:
+    enum class slot_state { waiting, running, done, taken };
+    struct slot
+    {
+        std::size_t index = 0;
+        slot_state state = slot_state::waiting;
+        bool dropped = false;
+        ahead_result result;
+    };
+
+    void work();
+    bool reserve(std::size_t job, std::uint64_t need);
+    void finish(std::size_t job, ahead_result result);
+
+    std::string m_path;
+    const cd_archive& m_archive;
+    std::string m_password;
+    std::vector<slot> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::uint64_t m_charged = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace tarn

@@ -1,0 +1,60 @@
+// One change of one archive, from taking its lock to the new archive on disk.
+//
+// open() takes the lock (180 when another program holds it), restores an in-place change that a
+// crash interrupted, removes temporary files a killed writer left, and scans the archive
+// (a missing or empty one is a new archive). open_zip() opens it with libzip through
+// archive_source; close_zip() writes the change and maps libzip's outcome to a result code. An
+// operation that ends without close_zip() leaves the archive as it was.
+#pragma once
+
+#include "archive_lock.h"
+#include "archive_output.h"
+#include "archive_source.h"
+#include "cdscan.h"
+#include "libzip_open.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tarn {
+
+class archive_change
+{
+public:
+    ~archive_change();
+
+    // create_missing: a missing archive is a new, empty one (add); otherwise 100.
+    // scan: read the central directory (not for a repair, which expects it to be damaged).
+    std::uint32_t open(const std::string& path, bool create_missing, const std::string& temp_folder,
+                       bool scan = true);
+
+    const std::string& path() const { return m_path; }
+    bool is_new() const { return m_new; }
+    const cd_archive& archive() const { return m_archive; }
+    int fd() const { return m_lock.fd(); }
+
+    // clone_minimum > 0 lets an add-only or comment-only change be written in place (see
+    // archive_source). fresh: ignore the old contents (repair).
+    std::uint32_t open_zip(std::uint64_t expected_size, bool in_place_allowed, bool fresh = false);
+    zip_t* zip() const { return m_zip.get(); }
+    std::uint32_t close_zip();
+    // Drops the libzip handle and every unwritten change.
+    void discard_zip();
+
+    archive_output* output() const { return m_output.get(); }
+    // The end of the last entry's data (and descriptor), relative to the archive's start.
+    std::uint64_t end_of_entries() const;
+
+private:
+    std::string m_path;
+    std::string m_temp_folder;
+    archive_lock m_lock;
+    cd_archive m_archive;
+    bool m_new = false;
+    std::unique_ptr<archive_output> m_output;
+    std::unique_ptr<archive_source> m_source;
+    zip_handle m_zip;
+};
+
+} // namespace tarn

@@ -1,0 +1,40 @@
+// Delete: the named entries go, every other entry is copied raw into a new archive.
+#include "archive_change.h"
+#include "name_filter.h"
+#include "operations.h"
+#include "result_codes.h"
+
+#include <tarn.h>
+
+namespace tarn {
+
+std::uint32_t run_delete(const zip_options& options, emitter& emit)
+{
+    archive_change change;
+    if (std::uint32_t code = change.open(options.archive, false, options.temp_folder)) return code;
+    if (options.names.empty() || change.is_new()) return result::nothing_to_do;
+
+    const cd_archive& archive = change.archive();
+    name_filter filter(options.names, options.includes, options.excludes);
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+        const cd_entry& e = archive.entries[i];
+        if (filter.selects(e.name)) {
+            chosen.push_back(i);
+        } else if (!e.local_ok || e.overlaps) {
+            // It would have to be copied, and its data cannot be found intact.
+            return result::corrupt_data;
+        }
+    }
+    if (chosen.empty()) return result::nothing_to_do;
+
+    if (std::uint32_t code = change.open_zip(archive.file_size, false)) return code;
+    if (!emit.count(static_cast<std::int32_t>(chosen.size()))) return result::aborted;
+    for (std::size_t i : chosen) {
+        if (!emit.name(TARN_MSG_DELETING, archive.entries[i].name)) return result::aborted;
+        if (zip_delete(change.zip(), i) != 0) return result::no_access;
+    }
+    return change.close_zip();
+}
+
+} // namespace tarn
