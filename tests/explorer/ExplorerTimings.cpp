@@ -9,6 +9,7 @@
 // commands do, and the sort of the list alone) and of switching view styles, each followed by
 // a paint of the window. Not a test: performance is measured, never asserted.
 
+#include "explorer/ExplorerSettings.h"
 #include "explorer/FileListModel.h"
 #include "explorer/FolderNode.h"
 #include "explorer/FolderTreeModel.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
 #include <malloc.h>
@@ -67,7 +69,18 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: explorer_timings ARCHIVE [FOLDER]\n");
         return 2;
     }
+    // Settings in a scratch store: no first-run question, the report view the window is laid
+    // out with, and nothing written to the user's store.
+    QTemporaryDir scratch;
+    qputenv("WINTARN_REGISTRY", scratch.filePath(u"registry.db"_s).toUtf8());
+    const platform::Registry store;
+    const QString key = ExplorerSettings::KeyFor(QCoreApplication::applicationFilePath());
+    store.writeString(platform::RegistryRoot::LocalMachine, key, u"Current Version"_s,
+                      ProgramVersion);
+    store.writeInteger(platform::RegistryRoot::LocalMachine, ExplorerSettings::DefaultsKey(key),
+                       u"DisplayType"_s, 4);
     TExploreForm window;
+    window.setSaveSettingsOnExit(false);
     window.resize(900, 600);
     window.show();
     QCoreApplication::processEvents();

@@ -272,7 +272,8 @@ scan_status scan_archive(int fd, cd_archive& out)
     return scan_status::ok;
 }
 
-scan_status scan_directory(int fd, cd_archive& out, const std::function<bool(const cd_entry&)>& visit)
+scan_status scan_directory(int fd, cd_archive& out,
+                           const std::function<bool(const cd_entry&)>& visit)
 {
     out = cd_archive{};
     struct stat st

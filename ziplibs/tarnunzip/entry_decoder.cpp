@@ -141,8 +141,8 @@ decode_status precheck(const cd_entry& e)
     if (e.method == 99 && !e.aes) return decode_status::unsupported_encryption;
     if (e.encrypted() && (e.flags & strong_encryption_flag))
         return decode_status::unsupported_encryption;
-    if (e.aes && (e.aes_strength < 1 || e.aes_strength > 3 || e.aes_version < 1 ||
-                  e.aes_version > 2))
+    if (e.aes &&
+        (e.aes_strength < 1 || e.aes_strength > 3 || e.aes_version < 1 || e.aes_version > 2))
         return decode_status::unsupported_encryption;
     if (!method_supported(e.real_method())) return decode_status::unsupported_method;
     return decode_status::ok;

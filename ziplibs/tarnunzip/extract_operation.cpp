@@ -40,10 +40,10 @@ struct folder_time
 
 using file_status = struct stat;
 
-// Where one file entry goes: an open folder and the name in it.
+// Where one file entry goes: an open folder (owned by the extractor) and the name in it.
 struct target
 {
-    unique_fd folder;
+    int folder = -1;
     std::string leaf;
     bool exists = false;
     file_status existing{};
@@ -80,6 +80,10 @@ private:
     std::optional<entry_runner> m_runner;
     decode_ahead* m_ahead = nullptr;
     std::vector<folder_time> m_folder_times;
+    // The folder of the last file, kept open: entries mostly come folder by folder, and opening
+    // the path part by part again cost several system calls per file.
+    std::vector<std::string> m_folder_parts;
+    unique_fd m_folder;
     std::uint32_t m_fatal = result::ok;
 };
 
@@ -107,10 +111,15 @@ outcome extractor::fail_writing(const cd_entry& e, entry_stats& stats, int error
 bool extractor::locate(const std::vector<std::string>& folders, std::string leaf, bool create,
                        target& t)
 {
-    t.folder = open_folder(m_root.get(), folders, create);
-    if (!t.folder) return false;
+    if (!m_folder || folders != m_folder_parts) {
+        m_folder_parts.clear();
+        m_folder = open_folder(m_root.get(), folders, create);
+        if (!m_folder) return false;
+        m_folder_parts = folders;
+    }
+    t.folder = m_folder.get();
     t.leaf = std::move(leaf);
-    t.exists = ::fstatat(t.folder.get(), t.leaf.c_str(), &t.existing, AT_SYMLINK_NOFOLLOW) == 0;
+    t.exists = ::fstatat(t.folder, t.leaf.c_str(), &t.existing, AT_SYMLINK_NOFOLLOW) == 0;
     return true;
 }
 
@@ -202,7 +211,7 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
     }
 
     output_file out;
-    if (!out.create(t.folder.get(), file_mode(e))) {
+    if (!out.create(t.folder, file_mode(e))) {
         drop_job();
         return fail_writing(e, stats, out.error());
     }

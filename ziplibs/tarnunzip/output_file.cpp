@@ -33,6 +33,7 @@ bool output_file::create(int dir_fd, mode_t mode)
     m_error = 0;
     m_dir = dir_fd;
     m_length = 0;
+    m_file_size = 0;
     m_fd = create_temp_file(dir_fd, mode, m_temp_name);
     if (!m_fd) {
         m_temp_name.clear();
@@ -45,6 +46,8 @@ bool output_file::restart()
 {
     if (!m_fd) return false;
     m_length = 0;
+    if (m_file_size == 0) return true; // nothing written yet
+    m_file_size = 0;
     return ::ftruncate(m_fd.get(), 0) == 0 || fail();
 }
 
@@ -73,6 +76,7 @@ bool output_file::write(std::span<const std::uint8_t> data)
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return fail();
             done += static_cast<std::size_t>(n);
+            m_file_size = std::max(m_file_size, m_length + done);
         }
         pos += run;
         m_length += run;
@@ -83,7 +87,9 @@ bool output_file::write(std::span<const std::uint8_t> data)
 bool output_file::commit(const std::string& leaf, std::int64_t mtime)
 {
     if (!m_fd) return false;
-    if (::ftruncate(m_fd.get(), static_cast<off_t>(m_length)) != 0) return fail();
+    // Only a file that ends in a hole is shorter on disk than its data.
+    if (m_file_size != m_length && ::ftruncate(m_fd.get(), static_cast<off_t>(m_length)) != 0)
+        return fail();
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(mtime);
     times[0].tv_nsec = times[1].tv_nsec = 0;

@@ -39,6 +39,7 @@ private:
     unique_fd m_fd;
     std::string m_temp_name;
     std::uint64_t m_length = 0;
+    std::uint64_t m_file_size = 0; // the furthest byte written: the file's size on disk
     int m_error = 0;
 };
 

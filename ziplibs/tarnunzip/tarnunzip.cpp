@@ -34,8 +34,8 @@ std::uint32_t run_unzip(std::int32_t count, const char* const* args, tarn_callba
     if (!options) return code;
 
     archive_session session;
-    code = session.open(options->archive, session_depth_for(options->operation),
-                        options->multidisk);
+    code =
+        session.open(options->archive, session_depth_for(options->operation), options->multidisk);
     if (code != result::ok) return code;
 
     emitter emit(cb, user);

@@ -59,13 +59,14 @@ TEST(DosTimeZones, AgreeWithTheCLibraryAroundOffsetChanges)
     };
     const day days[] = {{2024, 3, 10}, {2024, 11, 3}, {2024, 3, 31}, {2024, 10, 27},
                         {2024, 4, 7},  {2024, 10, 6}, {2024, 7, 15}, {1980, 1, 1}};
-    for (const char* zone : {"America/New_York", "Europe/Berlin", "Australia/Lord_Howe", "UTC",
-                             "America/New_York"}) {
+    for (const char* zone :
+         {"America/New_York", "Europe/Berlin", "Australia/Lord_Howe", "UTC", "America/New_York"}) {
         ::setenv("TZ", zone, 1);
         ::tzset();
         for (const day& dd : days) {
             for (int minute = 0; minute < 24 * 60; minute += 13) {
-                std::uint32_t v = dos(dd.y, dd.mo, dd.d, minute / 60, minute % 60, 2 * (minute % 30));
+                std::uint32_t v =
+                    dos(dd.y, dd.mo, dd.d, minute / 60, minute % 60, 2 * (minute % 30));
                 std::tm tm{};
                 tm.tm_year = dd.y - 1900;
                 tm.tm_mon = dd.mo - 1;
@@ -84,9 +85,8 @@ TEST(DosTimeZones, AgreeWithTheCLibraryAroundOffsetChanges)
                 std::int64_t rounded = static_cast<std::int64_t>(t) + (t & 1);
                 std::time_t tr = static_cast<std::time_t>(rounded);
                 ASSERT_TRUE(localtime_r(&tr, &local));
-                std::uint32_t want =
-                    dos(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec);
+                std::uint32_t want = dos(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                         local.tm_hour, local.tm_min, local.tm_sec);
                 ASSERT_EQ(unix_to_dos(t), want) << zone << " t=" << t;
             }
         }

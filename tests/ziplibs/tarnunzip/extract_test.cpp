@@ -269,6 +269,36 @@ TEST_F(Extracting, ArchiveComment)
     EXPECT_EQ(some.of(TARN_MSG_COMMENT)[0].text, "Release 1.2\r\nall files");
 }
 
+// Runs of zeros become holes, so a file's size on disk has to come out right however its data
+// end; files also come back in the right folders when the archive goes back and forth between them.
+TEST_F(Extracting, ZeroRunsAndFolderChangesReadBackExactly)
+{
+    const std::string zeros(200000, '\0');
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"p/tail-zeros", "abc" + zeros},
+        {"q/all-zeros", zeros},
+        {"p/middle", "abc" + zeros + "xyz"},
+        {"q/deep/empty", ""},
+        {"p/small", "small"},
+    };
+    fs::path tree = m_dir / "zeros";
+    std::string names;
+    for (const auto& [name, content] : files) {
+        write_file(tree / name, content);
+        names += " " + shell_quote(name);
+    }
+    std::string archive = (m_dir / "zeros.zip").string();
+    ASSERT_EQ(run_shell("cd " + shell_quote(tree.string()) + " && zip -q " + shell_quote(archive) +
+                        names),
+              0);
+    for (int round = 0; round < 2; ++round) { // the second round replaces every file
+        unzip_call call;
+        ASSERT_EQ(call.run({"", "-o", archive, "-d", m_out.string()}), 0u);
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(read_file(m_out / name), content) << name << " round " << round;
+    }
+}
+
 TEST_F(Extracting, EntryInterfaceRules)
 {
     const char* args[] = {"", "-v", m_archive.c_str()};

@@ -53,9 +53,9 @@ std::string raw_entry(const std::string& archive, const std::string& name)
 
 } // namespace
 
-using add_test = zip_test;
+using tarnzip_add = zip_test;
 
-TEST_F(add_test, ArchivesPassTheTestsOfUnzipAndSevenZipAndRestoreTimes)
+TEST_F(tarnzip_add, ArchivesPassTheTestsOfUnzipAndSevenZipAndRestoreTimes)
 {
     struct variant
     {
@@ -122,7 +122,7 @@ TEST_F(add_test, ArchivesPassTheTestsOfUnzipAndSevenZipAndRestoreTimes)
     EXPECT_EQ(a.entries[1].method, 8);
 }
 
-TEST_F(add_test, AddUpdateAndFreshenFollowTheFileDates)
+TEST_F(tarnzip_add, AddUpdateAndFreshenFollowTheFileDates)
 {
     struct action
     {
@@ -170,7 +170,7 @@ TEST_F(add_test, AddUpdateAndFreshenFollowTheFileDates)
     EXPECT_EQ(read_file("u.zip"), before);
 }
 
-TEST_F(add_test, SelectsFilesByMasksWalksDatesAndHiddenNames)
+TEST_F(tarnzip_add, SelectsFilesByMasksWalksDatesAndHiddenNames)
 {
     put("dir/x.txt", "x");
     put("dir/A/y.txt", "y");
@@ -227,7 +227,7 @@ TEST_F(add_test, SelectsFilesByMasksWalksDatesAndHiddenNames)
     }
 }
 
-TEST_F(add_test, NamesRepeatedAfterDroppingPathsChangeNothing)
+TEST_F(tarnzip_add, NamesRepeatedAfterDroppingPathsChangeNothing)
 {
     put("one/same.txt", "1");
     put("two/same.txt", "2");
@@ -240,7 +240,7 @@ TEST_F(add_test, NamesRepeatedAfterDroppingPathsChangeNothing)
     EXPECT_FALSE(fs::exists("new.zip"));
 }
 
-TEST_F(add_test, MoveRemovesExactlyTheAddedSourcesOnceTheArchiveIsComplete)
+TEST_F(tarnzip_add, MoveRemovesExactlyTheAddedSourcesOnceTheArchiveIsComplete)
 {
     put("tree/a.txt", "a");
     put("tree/sub/b.txt", "b");
@@ -272,7 +272,7 @@ TEST_F(add_test, MoveRemovesExactlyTheAddedSourcesOnceTheArchiveIsComplete)
     EXPECT_TRUE(fs::exists("box/y.txt"));
 }
 
-TEST_F(add_test, MessagesComeInEntryOrderOnTheCallingThread)
+TEST_F(tarnzip_add, MessagesComeInEntryOrderOnTheCallingThread)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) {

@@ -8,9 +8,9 @@ namespace fs = std::filesystem;
 
 namespace tarn_test {
 
-using change_test = zip_test;
+using tarnzip_change = zip_test;
 
-TEST_F(change_test, DeleteTakesTheNamedEntriesAndCanEmptyTheArchive)
+TEST_F(tarnzip_change, DeleteTakesTheNamedEntriesAndCanEmptyTheArchive)
 {
     for (const char* n : {"a.txt", "b.log", "sub/c.txt", "sub/d.log"})
         put(n, sample_text(5000, n[0]));
@@ -34,7 +34,7 @@ TEST_F(change_test, DeleteTakesTheNamedEntriesAndCanEmptyTheArchive)
     EXPECT_EQ(zip({"-d", "missing.zip", "*"}), 100u);
 }
 
-TEST_F(change_test, FixRebuildsAndSalvages)
+TEST_F(tarnzip_change, FixRebuildsAndSalvages)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) {
@@ -86,7 +86,7 @@ TEST_F(change_test, FixRebuildsAndSalvages)
     EXPECT_EQ(read_file("garbage.zip"), garbage);
 }
 
-TEST_F(change_test, CommentIsWrittenInPlaceAndDateFollowsTheNewestEntry)
+TEST_F(tarnzip_change, CommentIsWrittenInPlaceAndDateFollowsTheNewestEntry)
 {
     put("a.txt", "a");
     put("b.txt", "b");
@@ -123,7 +123,7 @@ TEST_F(change_test, CommentIsWrittenInPlaceAndDateFollowsTheNewestEntry)
     EXPECT_EQ(zip({"-o", "dirs.zip"}), 380u);
 }
 
-TEST_F(change_test, LargeFilesAreDeflatedInPiecesThatFormOneStream)
+TEST_F(tarnzip_change, LargeFilesAreDeflatedInPiecesThatFormOneStream)
 {
     // Above the whole-file limit: compressed in pieces by several workers.
     std::string big = sample_text(37u << 20, 9);

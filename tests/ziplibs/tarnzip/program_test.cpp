@@ -24,9 +24,9 @@ shell_run tarnzip_program(const std::string& arguments, const std::string& input
 
 } // namespace
 
-using program_test = zip_test;
+using tarnzip_cli = zip_test;
 
-TEST_F(program_test, AddsDeletesAndCommentsLikeZip)
+TEST_F(tarnzip_cli, AddsDeletesAndCommentsLikeZip)
 {
     put("a.txt", sample_text(20000, 1));
     put("b.txt", "b");
@@ -50,7 +50,7 @@ TEST_F(program_test, AddsDeletesAndCommentsLikeZip)
     EXPECT_TRUE(unzip_tests("p.zip", "secret"));
 }
 
-TEST_F(program_test, ExitStatusIsTheResultCodeOverTen)
+TEST_F(tarnzip_cli, ExitStatusIsTheResultCodeOverTen)
 {
     put("a.txt", "a");
     ASSERT_EQ(tarnzip_program("e.zip a.txt").status, 0);

@@ -70,9 +70,9 @@ private:
 
 } // namespace
 
-using safety_test = zip_test;
+using tarnzip_safety = zip_test;
 
-TEST_F(safety_test, AStopFromTheCallbackLeavesTheArchiveAsItWas)
+TEST_F(tarnzip_safety, AStopFromTheCallbackLeavesTheArchiveAsItWas)
 {
     for (int i = 0; i < 4; ++i)
         put("f" + std::to_string(i) + ".txt", sample_text(30000, i));
@@ -107,7 +107,7 @@ TEST_F(safety_test, AStopFromTheCallbackLeavesTheArchiveAsItWas)
     }
 }
 
-TEST_F(safety_test, ASecondWriterGets180AtOnce)
+TEST_F(tarnzip_safety, ASecondWriterGets180AtOnce)
 {
     put("a.txt", "a");
     ASSERT_EQ(zip({"l.zip", "a.txt"}), 0u);
@@ -125,7 +125,7 @@ TEST_F(safety_test, ASecondWriterGets180AtOnce)
     EXPECT_EQ(zip({"-d", "l.zip", "a.txt"}), 0u);
 }
 
-TEST_F(safety_test, AFullDiskLeavesTheArchiveAsItWas)
+TEST_F(tarnzip_safety, AFullDiskLeavesTheArchiveAsItWas)
 {
     small_disk disk(dir() / "disk", "3m");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
@@ -154,7 +154,7 @@ TEST_F(safety_test, AFullDiskLeavesTheArchiveAsItWas)
     EXPECT_TRUE(unzip_tests("disk/d.zip"));
 }
 
-TEST_F(safety_test, TheTemporaryFolderServesWhenTheArchiveDiskMayLackRoom)
+TEST_F(tarnzip_safety, TheTemporaryFolderServesWhenTheArchiveDiskMayLackRoom)
 {
     small_disk disk(dir() / "disk", "3m");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
@@ -176,7 +176,7 @@ TEST_F(safety_test, TheTemporaryFolderServesWhenTheArchiveDiskMayLackRoom)
     EXPECT_EQ(leftovers(dir() / "spare", {}), std::vector<std::string>{});
 }
 
-TEST_F(safety_test, UnreadableSourcesAreSkippedAndTheRestIsAdded)
+TEST_F(tarnzip_safety, UnreadableSourcesAreSkippedAndTheRestIsAdded)
 {
     // As root, permission bits do not stop reading. Sources that really cannot be read: a FIFO
     // named outright (never opened for reading, it would block), and files that vanish or become
@@ -205,7 +205,7 @@ TEST_F(safety_test, UnreadableSourcesAreSkippedAndTheRestIsAdded)
     EXPECT_TRUE(unzip_tests("u.zip"));
 }
 
-TEST_F(safety_test, AKilledAppendIsUndoneByTheNextOperation)
+TEST_F(tarnzip_safety, AKilledAppendIsUndoneByTheNextOperation)
 {
     put("a.txt", sample_text(100000, 1));
     put("b.txt", sample_text(300000, 2));
@@ -231,7 +231,7 @@ TEST_F(safety_test, AKilledAppendIsUndoneByTheNextOperation)
     EXPECT_TRUE(unzip_tests("k.zip"));
 }
 
-TEST_F(safety_test, RefusedCallsChangeNothing)
+TEST_F(tarnzip_safety, RefusedCallsChangeNothing)
 {
     put("a.txt", "a");
     ASSERT_EQ(zip({"r.zip", "a.txt"}), 0u);
