@@ -8,7 +8,7 @@
 // Icons are handed out as indexes into one shared list (like the shell's system image list) so a
 // model can keep an int per row; icon(index) gives the QIcon.
 //
-// The default application and the association files follow the XDG specifications and read the
+// The default application and the association files follow the XDG desktop conventions and read the
 // XDG_* environment variables and files at every call (not cached), so what Associate has just
 // written, or a test's temp folders, are seen at once. (GIO would resolve defaults too, but it
 // fixes the XDG folders for the life of the process and refreshes its application index only
