@@ -47,7 +47,7 @@ StartOptions parseArguments(const QStringList& arguments)
             if (!hasValue)
                 options.error = u"--screenshot needs a file name"_s;
             else
-                options.screenshot = arguments[++i];
+                options.screenshot = QFileInfo(arguments[++i]).absoluteFilePath();
         } else if (argument == u"--view") {
             options.view = hasValue ? viewNamed(arguments[++i]) : std::nullopt;
             if (!options.view) options.error = u"--view takes large, small, list or details"_s;
