@@ -1,13 +1,31 @@
 #include "archive_session.h"
 
+#include "append_journal.h"
+#include "archive_lock.h"
 #include "result_codes.h"
 #include "split_join.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarn {
+
+namespace {
+
+// A writer killed during an in-place change leaves its journal: the archive's tail may be half
+// written. Put the old archive back before reading it, as the next writer would, but only when no
+// writer holds the lock right now (its change is still running, and readers never wait).
+void recover_interrupted_append(const std::string& path)
+{
+    if (::access(journal_path(path).c_str(), F_OK) != 0) return;
+    archive_lock lock;
+    if (lock.acquire(path, false) != result::ok) return;
+    recover_interrupted_change(path);
+}
+
+} // namespace
 
 std::uint32_t archive_session::scan(const std::string& path, session_depth depth)
 {
@@ -56,6 +74,7 @@ std::uint32_t archive_session::join(const std::string& last_segment, session_dep
 
 std::uint32_t archive_session::open(const std::string& path, session_depth depth, bool multidisk)
 {
+    recover_interrupted_append(path);
     std::uint32_t code = scan(path, depth);
     if (code == result::split_archive && multidisk) code = join(path, depth);
     if (code != result::ok) return code;

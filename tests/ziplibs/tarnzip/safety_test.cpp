@@ -15,25 +15,39 @@ namespace tarn_test {
 
 namespace {
 
-// Runs the tarnzip program; the signal that ended it, or 0 when it exited.
-int run_program_killed_by(const std::vector<std::string>& args, const std::string& crash_at)
+// Runs a program with its output thrown away, optionally killed at a named stage; its wait status.
+int run_quietly(const char* program, const std::vector<std::string>& args, const char* crash_at)
 {
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::setenv("WINTARN_TEST_CRASH_AT", crash_at.c_str(), 1);
+        if (crash_at) ::setenv("WINTARN_TEST_CRASH_AT", crash_at, 1);
         int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(TARNZIP_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(TARNZIP_PROGRAM, argv.data());
+        ::execv(program, argv.data());
         ::_exit(127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// Runs the tarnzip program; the signal that ended it, or 0 when it exited.
+int run_program_killed_by(const std::vector<std::string>& args, const std::string& crash_at)
+{
+    int status = run_quietly(TARNZIP_PROGRAM, args, crash_at.c_str());
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// Runs a program; its exit status, or -1 when a signal ended it.
+int run_program(const char* program, const std::vector<std::string>& args)
+{
+    int status = run_quietly(program, args, nullptr);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Names in the folder other than the ones the test made: temporaries, journals.
@@ -214,13 +228,20 @@ TEST_F(tarnzip_safety, AKilledAppendIsUndoneByTheNextOperation)
     const std::string before = read_file("k.zip");
     const std::string archive = (dir() / "k.zip").string();
     for (const char* stage : {"journal-saved", "entry-written", "directory-written", "committed"}) {
-        SCOPED_TRACE(stage);
-        EXPECT_EQ(run_program_killed_by({archive, "b.txt", "c.txt"}, stage), SIGKILL);
-        EXPECT_TRUE(fs::exists(archive + ".tarn-journal"));
-        // Whatever the next operation is, it first puts the old archive back.
-        EXPECT_EQ(zip({"-d", "k.zip", "no-such-entry"}), 10u);
-        EXPECT_EQ(read_file("k.zip"), before);
-        EXPECT_FALSE(fs::exists(archive + ".tarn-journal"));
+        for (const bool reader_next : {false, true}) {
+            SCOPED_TRACE(std::string(stage) +
+                         (reader_next ? ", then a listing" : ", then a delete"));
+            EXPECT_EQ(run_program_killed_by({archive, "b.txt", "c.txt"}, stage), SIGKILL);
+            EXPECT_TRUE(fs::exists(archive + ".tarn-journal"));
+            // Whatever the next operation is, reading or writing, it first puts the old archive
+            // back.
+            if (reader_next)
+                EXPECT_EQ(run_program(TARNUNZIP_PROGRAM, {"-v", archive}), 0);
+            else
+                EXPECT_EQ(zip({"-d", "k.zip", "no-such-entry"}), 10u);
+            EXPECT_EQ(read_file("k.zip"), before);
+            EXPECT_FALSE(fs::exists(archive + ".tarn-journal"));
+        }
     }
     // A rewrite killed before its rename leaves only a temporary file, removed next time.
     EXPECT_EQ(run_program_killed_by({"-d", archive, "a.txt"}, "temp-written"), SIGKILL);
