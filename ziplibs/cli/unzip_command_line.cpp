@@ -1,15 +1,12 @@
 #include "unzip_command_line.h"
 
+#include "command_line_tail.h"
+
 #include <string_view>
 
 namespace tarn::cli {
 
 namespace {
-
-bool is_switch(std::string_view arg)
-{
-    return arg.size() > 1 && arg.front() == '-';
-}
 
 // Records the operation a switch selects; a second, different one is an error.
 bool select_mode(unzip_command_line& line, unzip_mode mode, bool& selected)
@@ -61,18 +58,7 @@ unzip_command_line parse_unzip_command_line(int argc, const char* const* argv)
         if (!valid) return line;
         switches.emplace_back(arg == "-l" ? std::string_view("-v") : arg);
     }
-    if (i >= argc) {
-        if (argc <= 1)
-            line.show_help = true;
-        else
-            line.error = "no archive given";
-        return line;
-    }
-    line.archive = argv[i];
-    line.entry_args.push_back(password);
-    line.entry_args.insert(line.entry_args.end(), switches.begin(), switches.end());
-    for (; i < argc; ++i)
-        line.entry_args.emplace_back(argv[i]);
+    finish_command_line(line, argc, argv, i, password, switches);
     return line;
 }
 

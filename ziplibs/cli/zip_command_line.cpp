@@ -1,15 +1,12 @@
 #include "zip_command_line.h"
 
+#include "command_line_tail.h"
+
 #include <string_view>
 
 namespace tarn::cli {
 
 namespace {
-
-bool is_switch(std::string_view arg)
-{
-    return arg.size() > 1 && arg.front() == '-';
-}
 
 bool takes_value(std::string_view arg)
 {
@@ -63,18 +60,7 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
         note_mode(line, arg);
         switches.emplace_back(arg);
     }
-    if (i >= argc) {
-        if (argc <= 1)
-            line.show_help = true;
-        else
-            line.error = "no archive given";
-        return line;
-    }
-    line.archive = argv[i];
-    line.entry_args.push_back(password);
-    line.entry_args.insert(line.entry_args.end(), switches.begin(), switches.end());
-    for (; i < argc; ++i)
-        line.entry_args.emplace_back(argv[i]);
+    finish_command_line(line, argc, argv, i, password, switches);
     return line;
 }
 
