@@ -6,12 +6,6 @@
 
 namespace tarn {
 
-namespace {
-
-constexpr std::size_t fill_size = 64 * 1024;
-
-} // namespace
-
 std::span<const std::uint8_t> positional_reader::view(std::uint64_t offset, std::size_t n)
 {
     if (n > max_view || offset > m_size || n > m_size - offset) return {};
@@ -19,7 +13,7 @@ std::span<const std::uint8_t> positional_reader::view(std::uint64_t offset, std:
         return {m_buffer.data() + (offset - m_buffer_offset), n};
 
     std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, fill_size), m_size - offset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, m_fill), m_size - offset));
     m_buffer.resize(want);
     std::size_t got = 0;
     while (got < want) {

@@ -2,7 +2,8 @@
 //
 // positional_reader::view(offset, n) returns a view of n bytes at offset, valid until the next
 // call, or an empty view when the file holds fewer bytes there. n is at most max_view; the
-// reader never allocates more than that, whatever an archive declares.
+// reader reads `fill` bytes ahead and never allocates more than the larger of the two, whatever
+// an archive declares.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,12 @@ class positional_reader
 public:
     static constexpr std::size_t max_view = 256 * 1024;
 
-    positional_reader(int fd, std::uint64_t file_size) : m_fd(fd), m_size(file_size) {}
+    static constexpr std::size_t default_fill = 64 * 1024;
+
+    positional_reader(int fd, std::uint64_t file_size, std::size_t fill = default_fill)
+        : m_fd(fd), m_size(file_size), m_fill(fill)
+    {
+    }
 
     std::uint64_t size() const { return m_size; }
     std::span<const std::uint8_t> view(std::uint64_t offset, std::size_t n);
@@ -39,6 +45,7 @@ public:
 private:
     int m_fd;
     std::uint64_t m_size;
+    std::size_t m_fill;
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_buffer_offset = 0;
     bool m_failed = false;

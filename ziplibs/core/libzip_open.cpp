@@ -37,4 +37,13 @@ zip_handle open_for_reading(const std::string& path, const cd_archive& archive)
     return za;
 }
 
+zip_t* lazy_zip::get()
+{
+    if (!m_tried) {
+        m_tried = true;
+        m_zip = open_for_reading(m_path, m_archive);
+    }
+    return m_zip.get();
+}
+
 } // namespace tarn

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <zip.h>
 
 namespace tarn {
@@ -25,5 +26,25 @@ bool matches_scan(zip_t* za, const cd_archive& archive);
 
 // nullptr when libzip cannot open the archive or disagrees with the scan.
 zip_handle open_for_reading(const std::string& path, const cd_archive& archive);
+
+// One thread's libzip handle, opened when first asked for: only encrypted entries need libzip
+// (the rest are read straight from the file), and opening a directory of 100,000 entries costs
+// more than a tenth of a second.
+class lazy_zip
+{
+public:
+    lazy_zip(std::string path, const cd_archive& archive)
+        : m_path(std::move(path)), m_archive(archive)
+    {
+    }
+    // nullptr when libzip cannot open the archive (asked once).
+    zip_t* get();
+
+private:
+    std::string m_path;
+    const cd_archive& m_archive;
+    zip_handle m_zip;
+    bool m_tried = false;
+};
 
 } // namespace tarn

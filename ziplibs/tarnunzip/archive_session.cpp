@@ -78,10 +78,7 @@ std::uint32_t archive_session::open(const std::string& path, session_depth depth
     std::uint32_t code = scan(path, depth);
     if (code == result::split_archive && multidisk) code = join(path, depth);
     if (code != result::ok) return code;
-    if (depth == session_depth::libzip) {
-        m_zip = open_for_reading(m_path, m_archive);
-        if (!m_zip) return result::bad_archive;
-    }
+    m_zip = std::make_unique<lazy_zip>(m_path, m_archive);
     return result::ok;
 }
 

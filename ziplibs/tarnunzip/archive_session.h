@@ -1,4 +1,5 @@
-// The archive a call works on: scanned by cdscan, then opened by libzip for the calling thread.
+// The archive a call works on: scanned by cdscan; libzip opens it for the calling thread when an
+// encrypted entry first needs it.
 #pragma once
 
 #include "cdscan.h"
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tarn {
@@ -14,8 +16,7 @@ namespace tarn {
 // How much of the archive open() reads.
 enum class session_depth {
     directory, // the end records, and the central directory checked but not kept (list, comment)
-    entries,   // every entry with its local header and overlap checks
-    libzip     // entries, and the archive opened by libzip on the calling thread
+    entries    // every entry with its local header and overlap checks
 };
 
 class archive_session
@@ -34,7 +35,10 @@ public:
 
     const std::string& path() const { return m_path; }
     const cd_archive& archive() const { return m_archive; }
-    zip_t* zip() const { return m_zip.get(); }
+    // The archive (or the joined copy), open for reading by position.
+    int fd() const { return m_fd.get(); }
+    // The calling thread's libzip handle, opened on first use (after a successful open()).
+    lazy_zip& libzip() const { return *m_zip; }
 
 private:
     std::uint32_t scan(const std::string& path, session_depth depth);
@@ -44,7 +48,7 @@ private:
     unique_fd m_joined; // the unnamed joined copy of a split set
     unique_fd m_fd;
     cd_archive m_archive;
-    zip_handle m_zip;
+    std::unique_ptr<lazy_zip> m_zip;
 };
 
 } // namespace tarn

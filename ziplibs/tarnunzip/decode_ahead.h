@@ -1,12 +1,14 @@
-// A worker thread that decompresses entries ahead of the calling thread.
+// Worker threads that decompress entries ahead of the calling thread.
 //
-// The worker opens its own zip_t and decodes the given entries, in the given order, into memory
-// (each fits entry_memory_bound), holding at most pipeline_memory_bound bytes of finished work:
-// job k is charged its size when it starts and only once its bytes are released by the caller,
-// and a job may always start when nothing is charged, so the caller waiting for job k can never
-// wait on memory held by later jobs. The worker never calls back; the calling thread takes the
-// results in order with take(), gives the memory back with release(), and drop()s jobs it no
-// longer needs. The destructor stops and joins the worker.
+// Each worker reads the archive by position and has its own libzip handle (for encrypted
+// entries); the workers claim the given entries strictly in the given order and decode each into
+// memory (each fits entry_memory_bound()), all of them together holding at most
+// pipeline_memory_bound() bytes: a job is charged its compressed and produced sizes when it is
+// claimed and is released only once the caller is done with its bytes, and a job may always be
+// claimed when nothing is charged. So the job the caller waits for never waits on memory held by
+// later jobs. Workers never call back; the calling thread takes the results in order with
+// take(), gives the memory back with release(), and drop()s jobs it no longer needs. The
+// destructor stops and joins the workers.
 #pragma once
 
 #include "byte_buffer.h"
@@ -22,8 +24,10 @@
 
 namespace tarn {
 
-// Whether an entry is one for the worker: readable, in memory bounds, and not encrypted unless a
-// password was given (questions are for the calling thread).
+class entry_decoder;
+
+// Whether an entry is one for the workers: readable, in memory bounds, and not encrypted unless
+// a password was given (questions are for the calling thread).
 bool worth_decoding_ahead(const cd_entry& e, const std::string& password);
 
 struct ahead_result
@@ -37,10 +41,11 @@ struct ahead_result
 class decode_ahead
 {
 public:
+    // path / archive_fd: the archive, for libzip and for reading by position.
     // indexes: the archive indexes to decode, in the order the caller will take them.
     // password: tried on encrypted entries (empty: encrypted entries are left to the caller).
-    decode_ahead(std::string path, const cd_archive& archive, std::vector<std::size_t> indexes,
-                 std::string password);
+    decode_ahead(std::string path, int archive_fd, const cd_archive& archive,
+                 std::vector<std::size_t> indexes, std::string password);
     ~decode_ahead();
     decode_ahead(const decode_ahead&) = delete;
     decode_ahead& operator=(const decode_ahead&) = delete;
@@ -63,18 +68,21 @@ private:
     };
 
     void work();
-    bool reserve(std::size_t job, std::uint64_t need);
+    bool claim(std::size_t& job);
+    ahead_result decode(entry_decoder& decoder, std::size_t job);
     void finish(std::size_t job, ahead_result result);
 
     std::string m_path;
+    int m_fd;
     const cd_archive& m_archive;
     std::string m_password;
     std::vector<slot> m_slots;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::size_t m_next = 0; // the next job to claim
     std::uint64_t m_charged = 0;
     bool m_stopping = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace tarn

@@ -2,6 +2,7 @@
 
 #include "aes_mac.h"
 #include "crc.h"
+#include "file_io.h"
 #include "memory_bound.h"
 #include "stream_decoder.h"
 
@@ -132,7 +133,8 @@ decode_status check_crc(const cd_entry& e, std::uint32_t crc)
 
 bool fits_in_memory(const cd_entry& e)
 {
-    return e.size <= entry_memory_bound && e.compressed_size <= entry_memory_bound;
+    std::uint64_t bound = entry_memory_bound();
+    return e.size <= bound && e.compressed_size <= bound - e.size;
 }
 
 decode_status precheck(const cd_entry& e)
@@ -148,15 +150,30 @@ decode_status precheck(const cd_entry& e)
     return decode_status::ok;
 }
 
-decode_status entry_decoder::decode_whole(zip_t* za, std::uint64_t index, const cd_entry& e,
-                                          const char* password, byte_buffer& out)
+decode_status entry_decoder::read_whole(std::uint64_t index, const cd_entry& e,
+                                        const char* password, std::span<const std::uint8_t>& in)
 {
-    decode_status s = precheck(e);
-    if (s != decode_status::ok) return s;
-    if (!fits_in_memory(e)) return decode_status::not_done;
+    if (e.encrypted()) return read_encrypted(index, e, password, in);
+    // Our scan checked that the data lie inside the file, before the central directory.
+    auto n = static_cast<std::size_t>(e.compressed_size);
+    if (n <= positional_reader::max_view) {
+        in = m_window.view(e.data_offset, n);
+        return in.size() == n ? decode_status::ok : decode_status::read_error;
+    }
+    m_in.resize(n);
+    if (!pread_all(m_fd, m_in.data(), n, e.data_offset)) return decode_status::read_error;
+    in = {m_in.data(), n};
+    return decode_status::ok;
+}
+
+decode_status entry_decoder::read_encrypted(std::uint64_t index, const cd_entry& e,
+                                            const char* password, std::span<const std::uint8_t>& in)
+{
+    zip_t* za = m_zip.get();
+    if (!za) return decode_status::corrupt; // libzip reads the archive differently from us
+    decode_status s = decode_status::ok;
     zip_file_handle f = open_raw(za, index, e, password, s);
     if (!f) return s;
-
     m_in.resize(static_cast<std::size_t>(e.compressed_size));
     std::size_t got = 0;
     for (;;) {
@@ -174,9 +191,22 @@ decode_status entry_decoder::decode_whole(zip_t* za, std::uint64_t index, const 
         if (full) return decode_status::corrupt;
         got += static_cast<std::size_t>(n);
     }
+    in = {m_in.data(), got};
+    return decode_status::ok;
+}
+
+decode_status entry_decoder::decode_whole(std::uint64_t index, const cd_entry& e,
+                                          const char* password, byte_buffer& out)
+{
+    decode_status s = precheck(e);
+    if (s != decode_status::ok) return s;
+    if (!fits_in_memory(e)) return decode_status::not_done;
+    std::span<const std::uint8_t> in;
+    s = read_whole(index, e, password, in);
+    if (s != decode_status::ok) return s;
 
     out.resize(static_cast<std::size_t>(e.size));
-    switch (m_whole.decode(e.real_method(), {m_in.data(), got}, out.span())) {
+    switch (m_whole.decode(e.real_method(), in, out.span())) {
     case whole_status::ok:
         s = check_crc(e, crc32_update(0, out.span()));
         break;
@@ -187,10 +217,12 @@ decode_status entry_decoder::decode_whole(zip_t* za, std::uint64_t index, const 
         s = decode_status::corrupt;
         break;
     }
+    // Keep the read buffer for the next entry only when it is small.
+    if (e.compressed_size > read_ahead) m_in.release();
     return blame_password(e, password, s);
 }
 
-decode_status entry_decoder::decode_stream(zip_t* za, std::uint64_t index, const cd_entry& e,
+decode_status entry_decoder::decode_stream(std::uint64_t index, const cd_entry& e,
                                            const char* password, entry_sink& sink,
                                            const progress_fn& progress)
 {
@@ -198,30 +230,52 @@ decode_status entry_decoder::decode_stream(zip_t* za, std::uint64_t index, const
     if (s != decode_status::ok) return s;
     std::unique_ptr<stream_decoder> decoder = make_stream_decoder(e.real_method());
     if (!decoder) return decode_status::unsupported_method;
-    zip_file_handle f = open_raw(za, index, e, password, s);
-    if (!f) return s;
+    zip_t* za = nullptr;
+    zip_file_handle f;
+    if (e.encrypted()) {
+        za = m_zip.get();
+        if (!za) return decode_status::corrupt;
+        f = open_raw(za, index, e, password, s);
+        if (!f) return s;
+    }
 
     m_in.resize(stream_input_chunk);
     m_out.resize(stream_chunk);
     bool stored = e.real_method() == method_stored;
     std::size_t in_len = 0, in_pos = 0;
     bool eof = false;
-    std::uint64_t produced = 0;
+    std::uint64_t produced = 0, raw_read = 0;
     std::uint32_t crc = 0;
     auto fail = [&](decode_status st) { return blame_password(e, password, st); };
-
-    for (;;) {
-        if (in_pos == in_len && !eof) {
-            zip_int64_t n = zip_fread(f.get(), m_in.data(), m_in.size());
+    // The next compressed bytes into m_in: from libzip (decrypted) or straight from the file.
+    auto read_input = [&]() -> decode_status {
+        zip_int64_t n = 0;
+        if (f) {
+            n = zip_fread(f.get(), m_in.data(), m_in.size());
             if (n < 0) {
                 int code = zip_error_code_zip(zip_file_get_error(f.get()));
                 if (!spurious_crc_error(za, index, e, password, code, produced))
                     return fail(read_failure(f.get()));
                 n = 0;
             }
-            eof = n == 0;
-            in_len = static_cast<std::size_t>(n);
-            in_pos = 0;
+        } else {
+            n = static_cast<zip_int64_t>(
+                std::min<std::uint64_t>(m_in.size(), e.compressed_size - raw_read));
+            if (n && !pread_all(m_fd, m_in.data(), static_cast<std::size_t>(n),
+                                e.data_offset + raw_read))
+                return decode_status::read_error;
+            raw_read += static_cast<std::uint64_t>(n);
+        }
+        eof = n == 0;
+        in_len = static_cast<std::size_t>(n);
+        in_pos = 0;
+        return decode_status::ok;
+    };
+
+    for (;;) {
+        if (in_pos == in_len && !eof) {
+            decode_status r = read_input();
+            if (r != decode_status::ok) return r;
         }
         decode_step step = decoder->run({m_in.data() + in_pos, in_len - in_pos}, m_out.span());
         in_pos += step.consumed;
@@ -241,15 +295,9 @@ decode_status entry_decoder::decode_stream(zip_t* za, std::uint64_t index, const
             return fail(decode_status::corrupt); // the stream stops before its end
     }
     // Read what is left so libzip reaches the end and checks an AES MAC.
-    while (!eof) {
-        zip_int64_t n = zip_fread(f.get(), m_in.data(), m_in.size());
-        if (n < 0) {
-            int code = zip_error_code_zip(zip_file_get_error(f.get()));
-            if (!spurious_crc_error(za, index, e, password, code, produced))
-                return fail(read_failure(f.get()));
-            n = 0;
-        }
-        eof = n == 0;
+    while (f && !eof) {
+        decode_status r = read_input();
+        if (r != decode_status::ok) return r;
     }
     if (produced != e.size) return fail(decode_status::corrupt);
     return fail(check_crc(e, crc));

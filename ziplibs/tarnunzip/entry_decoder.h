@@ -1,18 +1,22 @@
-// Reads one entry's data through libzip and decompresses and checks it ourselves.
+// Reads one entry's compressed bytes and decompresses and checks them ourselves.
 //
-// libzip delivers the raw (decrypted, when a password is given) compressed bytes
-// (ZIP_FL_COMPRESSED); the data are then decompressed here, their length compared with the
-// declared size and their CRC with the stored one. Doing it ourselves is faster (libdeflate),
-// bounds memory, catches declared sizes that lie, and avoids libzip 1.7.3 reporting a CRC error
-// for every AE-2 entry (their CRC field is 0; the MAC, which libzip checks, protects them).
-// decode_whole needs the entry to fit entry_memory_bound; decode_stream works for any size.
-// Use one entry_decoder per thread, with that thread's own zip_t.
+// Entries that are not encrypted are read straight from the archive at the data offset our scan
+// found, small ones through a read-ahead window so that a run of them costs one read; libzip
+// delivers the decrypted compressed bytes of encrypted ones (ZIP_FL_COMPRESSED). The data are
+// then decompressed here, their length compared with the declared size and their CRC with the
+// stored one. Doing it ourselves is faster (libdeflate, no seeks), bounds memory, catches
+// declared sizes that lie, and avoids libzip 1.7.3 reporting a CRC error for every AE-2 entry
+// (their CRC field is 0; the MAC, which libzip checks, protects them).
+// decode_whole needs the entry to fit in memory; decode_stream works for any size.
+// Use one entry_decoder per thread, with that thread's own libzip handle.
 #pragma once
 
 #include "byte_buffer.h"
+#include "byte_reader.h"
 #include "cdscan.h"
 #include "decode_status.h"
 #include "entry_sink.h"
+#include "libzip_open.h"
 #include "whole_decoder.h"
 
 #include <cstdint>
@@ -21,6 +25,8 @@
 
 namespace tarn {
 
+// Whether decode_whole may hold the entry: its compressed and produced bytes within
+// entry_memory_bound().
 bool fits_in_memory(const cd_entry& e);
 
 // Checks that can be made before reading anything: overlaps, missing local header, method.
@@ -32,13 +38,29 @@ public:
     // Called after every chunk with the bytes produced so far; false stops (-> stopped).
     using progress_fn = std::function<bool(std::uint64_t)>;
 
-    decode_status decode_whole(zip_t* za, std::uint64_t index, const cd_entry& e,
-                               const char* password, byte_buffer& out);
-    decode_status decode_stream(zip_t* za, std::uint64_t index, const cd_entry& e,
-                                const char* password, entry_sink& sink,
-                                const progress_fn& progress);
+    // archive_fd: the archive open for reading by position (shared between threads is fine);
+    // zip: this thread's libzip handle, asked for only when an entry is encrypted.
+    entry_decoder(int archive_fd, std::uint64_t file_size, lazy_zip& zip)
+        : m_fd(archive_fd), m_window(archive_fd, file_size, read_ahead), m_zip(zip)
+    {
+    }
+
+    decode_status decode_whole(std::uint64_t index, const cd_entry& e, const char* password,
+                               byte_buffer& out);
+    decode_status decode_stream(std::uint64_t index, const cd_entry& e, const char* password,
+                                entry_sink& sink, const progress_fn& progress);
 
 private:
+    static constexpr std::size_t read_ahead = 1u << 20;
+
+    decode_status read_whole(std::uint64_t index, const cd_entry& e, const char* password,
+                             std::span<const std::uint8_t>& in);
+    decode_status read_encrypted(std::uint64_t index, const cd_entry& e, const char* password,
+                                 std::span<const std::uint8_t>& in);
+
+    int m_fd;
+    positional_reader m_window;
+    lazy_zip& m_zip;
     whole_decoder m_whole;
     byte_buffer m_in;
     byte_buffer m_out;

@@ -45,7 +45,7 @@ decode_status entry_runner::run(std::size_t index, std::size_t job, entry_stats&
 decode_status entry_runner::deliver(std::span<const std::uint8_t> data, entry_stats& stats,
                                     entry_sink& sink)
 {
-    if (!sink.write(data)) return decode_status::sink_failed;
+    if (!sink.write_whole(data)) return decode_status::sink_failed;
     stats.set_progress(data.size());
     return m_emit.stats(TARN_MSG_STATUS, stats) ? decode_status::ok : decode_status::stopped;
 }
@@ -56,7 +56,7 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
     const cd_entry& e = m_session.archive().entries[index];
     if (!sink.restart()) return decode_status::sink_failed;
     if (fits_in_memory(e)) {
-        decode_status s = m_decoder.decode_whole(m_session.zip(), index, e, password, m_buffer);
+        decode_status s = m_decoder.decode_whole(index, e, password, m_buffer);
         if (s != decode_status::ok) return s;
         return deliver(m_buffer.span(), stats, sink);
     }
@@ -64,7 +64,7 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
         stats.set_progress(produced);
         return m_emit.stats(TARN_MSG_STATUS, stats);
     };
-    return m_decoder.decode_stream(m_session.zip(), index, e, password, sink, progress);
+    return m_decoder.decode_stream(index, e, password, sink, progress);
 }
 
 decode_status entry_runner::with_passwords(std::size_t index, bool given_failed, entry_stats& stats,

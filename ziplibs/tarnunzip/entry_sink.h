@@ -14,6 +14,8 @@ public:
     virtual bool restart() = 0;
     // False when writing failed; the sink keeps the reason.
     virtual bool write(std::span<const std::uint8_t> data) = 0;
+    // The entry's data in one piece (decoded in memory): nothing more follows.
+    virtual bool write_whole(std::span<const std::uint8_t> data) { return write(data); }
 };
 
 class discarding_sink final : public entry_sink

@@ -211,15 +211,12 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
     }
 
     output_file out;
-    if (!out.create(t.folder, file_mode(e))) {
-        drop_job();
-        return fail_writing(e, stats, out.error());
-    }
+    out.prepare(t.folder, t.leaf, file_mode(e), t.exists);
     decode_status s = m_runner->run(index, job, stats, out);
     if (s == decode_status::stopped) return outcome::fatal;
     if (s == decode_status::sink_failed) return fail_writing(e, stats, out.error());
     if (s != decode_status::ok) return skip(e, stats, skip_reason(s));
-    if (!out.commit(t.leaf, entry_mtime(e))) return fail_writing(e, stats, out.error());
+    if (!out.commit(entry_mtime(e))) return fail_writing(e, stats, out.error());
     return finish(stats, outcome::extracted);
 }
 
@@ -254,7 +251,8 @@ std::uint32_t extractor::run()
         job_of[k] = ahead_indexes.size();
         ahead_indexes.push_back(selected[k]);
     }
-    decode_ahead ahead(m_session.path(), m_archive, std::move(ahead_indexes), m_options.password);
+    decode_ahead ahead(m_session.path(), m_session.fd(), m_archive, std::move(ahead_indexes),
+                       m_options.password);
     m_ahead = &ahead;
     password_state passwords{m_options.password, {}, false};
     m_runner.emplace(m_emit, m_session, passwords, &ahead);

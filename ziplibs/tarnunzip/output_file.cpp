@@ -27,25 +27,42 @@ bool output_file::fail()
     return false;
 }
 
-bool output_file::create(int dir_fd, mode_t mode)
+void output_file::prepare(int dir_fd, std::string leaf, mode_t mode, bool replacing)
 {
     discard();
     m_error = 0;
     m_dir = dir_fd;
+    m_leaf = std::move(leaf);
+    m_mode = mode;
+    m_replacing = replacing;
     m_length = 0;
     m_file_size = 0;
-    m_fd = create_temp_file(dir_fd, mode, m_temp_name);
-    if (!m_fd) {
-        m_temp_name.clear();
-        return fail();
+}
+
+bool output_file::open_temporary()
+{
+    m_fd = create_temp_file(m_dir, m_mode, m_temp_name);
+    if (m_fd) return true;
+    m_temp_name.clear();
+    return fail();
+}
+
+bool output_file::write_whole(std::span<const std::uint8_t> data)
+{
+    if (!m_fd && !m_replacing) {
+        m_fd.reset(::openat(m_dir, m_leaf.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, m_mode));
+        // Something appeared under the name since it was looked at: replace it as any other.
+        if (!m_fd && errno != EEXIST) return fail();
+        m_direct = static_cast<bool>(m_fd);
     }
-    return true;
+    return write(data);
 }
 
 bool output_file::restart()
 {
-    if (!m_fd) return false;
     m_length = 0;
+    if (!m_fd) return true;
     if (m_file_size == 0) return true; // nothing written yet
     m_file_size = 0;
     return ::ftruncate(m_fd.get(), 0) == 0 || fail();
@@ -53,7 +70,7 @@ bool output_file::restart()
 
 bool output_file::write(std::span<const std::uint8_t> data)
 {
-    if (!m_fd) return false;
+    if (!m_fd && !open_temporary()) return false;
     std::size_t pos = 0;
     while (pos < data.size()) {
         std::size_t block = std::min(hole_block, data.size() - pos);
@@ -84,9 +101,9 @@ bool output_file::write(std::span<const std::uint8_t> data)
     return true;
 }
 
-bool output_file::commit(const std::string& leaf, std::int64_t mtime)
+bool output_file::commit(std::int64_t mtime)
 {
-    if (!m_fd) return false;
+    if (!m_fd && !write_whole({})) return false;
     // Only a file that ends in a hole is shorter on disk than its data.
     if (m_file_size != m_length && ::ftruncate(m_fd.get(), static_cast<off_t>(m_length)) != 0)
         return fail();
@@ -95,7 +112,11 @@ bool output_file::commit(const std::string& leaf, std::int64_t mtime)
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::futimens(m_fd.get(), times); // a file system without times still gets the data
     if (::close(m_fd.release()) != 0) return fail();
-    if (::renameat(m_dir, m_temp_name.c_str(), m_dir, leaf.c_str()) != 0) return fail();
+    if (m_direct) {
+        m_direct = false;
+        return true;
+    }
+    if (::renameat(m_dir, m_temp_name.c_str(), m_dir, m_leaf.c_str()) != 0) return fail();
     m_temp_name.clear();
     return true;
 }
@@ -103,6 +124,10 @@ bool output_file::commit(const std::string& leaf, std::int64_t mtime)
 void output_file::discard()
 {
     m_fd.reset();
+    if (m_direct) {
+        ::unlinkat(m_dir, m_leaf.c_str(), 0);
+        m_direct = false;
+    }
     if (!m_temp_name.empty()) {
         ::unlinkat(m_dir, m_temp_name.c_str(), 0);
         m_temp_name.clear();

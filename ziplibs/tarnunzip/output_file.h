@@ -1,7 +1,10 @@
-// One extracted file on its way to disk: written under a temporary name in its final folder and
-// renamed into place only when complete, so an abort, an error or a crash never leaves a partial
-// file under the entry's name. Runs of zero bytes are skipped as holes (the file reads the same
-// and huge sparse files cost no disk space). The destructor removes an uncommitted file.
+// One extracted file on its way to disk. Streamed data are written under a temporary name in the
+// final folder and renamed into place only when complete, so an abort, an error or a crash never
+// leaves a partial file under the entry's name. Data decoded whole in memory go straight to a new
+// file under the entry's name, created exclusively and written at once (a rename per file was a
+// third of the time spent on small files); a file being replaced always goes through a temporary
+// one, so a failure cannot lose it. Runs of zero bytes are skipped as holes (the file reads the
+// same and huge sparse files cost no disk space). The destructor removes an uncommitted file.
 #pragma once
 
 #include "entry_sink.h"
@@ -21,21 +24,27 @@ public:
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
 
-    // False with error() set when the temporary file cannot be created. dir_fd must stay open
-    // until commit or discard.
-    bool create(int dir_fd, mode_t mode);
+    // Where the file goes; nothing is created before the first write. dir_fd must stay open
+    // until commit or discard. replacing: a file exists under `leaf` and is to be replaced.
+    void prepare(int dir_fd, std::string leaf, mode_t mode, bool replacing);
     bool restart() override;
     bool write(std::span<const std::uint8_t> data) override;
-    // Sets the modification time, closes and renames over `leaf`.
-    bool commit(const std::string& leaf, std::int64_t mtime);
+    bool write_whole(std::span<const std::uint8_t> data) override;
+    // Sets the modification time, closes and (for a temporary file) renames over the entry's name.
+    bool commit(std::int64_t mtime);
     void discard();
 
     int error() const { return m_error; } // errno of the first failure
 
 private:
     bool fail();
+    bool open_temporary();
 
     int m_dir = -1;
+    std::string m_leaf;
+    mode_t m_mode = 0;
+    bool m_replacing = false;
+    bool m_direct = false; // the file is being written under m_leaf itself
     unique_fd m_fd;
     std::string m_temp_name;
     std::uint64_t m_length = 0;

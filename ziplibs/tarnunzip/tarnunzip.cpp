@@ -12,8 +12,8 @@ namespace tarn {
 
 namespace {
 
-// Listing and the comment need nothing beyond the central directory; libzip would read it
-// again and keep all of it in memory.
+// Listing and the comment need nothing beyond the central directory, which is then not even kept
+// in memory.
 session_depth session_depth_for(unzip_operation op)
 {
     switch (op) {
@@ -24,7 +24,7 @@ session_depth session_depth_for(unzip_operation op)
     case unzip_operation::extract:
         break;
     }
-    return session_depth::libzip;
+    return session_depth::entries;
 }
 
 std::uint32_t run_unzip(std::int32_t count, const char* const* args, tarn_callback cb, void* user)

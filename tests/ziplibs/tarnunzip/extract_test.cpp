@@ -212,9 +212,14 @@ TEST_F(Extracting, StopDuringQuestionKeepsTheFile)
 }
 
 // A stop answered while an entry is being written leaves neither the file nor a temporary one,
-// whether the entry is decoded in memory or streamed.
+// whether the entry is decoded in memory or (beyond the memory bound, lowered here) streamed.
 TEST_F(Extracting, AbortLeavesNoPartialFile)
 {
+    struct lowered_bound
+    {
+        lowered_bound() { ::setenv("TARN_DECODE_MEMORY_MIB", "32", 1); }
+        ~lowered_bound() { ::unsetenv("TARN_DECODE_MEMORY_MIB"); }
+    } bound;
     write_file(m_dir / "big" / "small.txt", sample_text(2 << 20, 31));
     write_file(m_dir / "big" / "large.txt", sample_text(40 << 20, 32));
     std::string archive = (m_dir / "big.zip").string();
@@ -230,6 +235,36 @@ TEST_F(Extracting, AbortLeavesNoPartialFile)
         ASSERT_EQ(call.of(TARN_MSG_STATUS).size(), 1u);
         EXPECT_TRUE(fs::is_empty(m_out)) << fs::begin(fs::directory_iterator(m_out))->path();
     }
+}
+
+// Under a memory bound of 1 MiB the decoding workers hold at most two entries' worth at once and
+// entries beyond it are streamed; whatever the mix, every entry comes out whole, in the archive's
+// order, and nothing waits forever on memory held by entries further on.
+TEST_F(Extracting, TightMemoryBoundKeepsOrderAndData)
+{
+    struct lowered_bound
+    {
+        lowered_bound() { ::setenv("TARN_DECODE_MEMORY_MIB", "1", 1); }
+        ~lowered_bound() { ::unsetenv("TARN_DECODE_MEMORY_MIB"); }
+    } bound;
+    fs::path tree = m_dir / "mix";
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        // 1 KiB to 1.5 MiB: some fit alone, some only with the pipeline empty, some stream.
+        std::size_t size = std::size_t(1024) << (i % 11);
+        names.push_back("f" + std::to_string(100 + i) + ".txt");
+        write_file(tree / names.back(), sample_text(size + 7 * i, 40 + i));
+    }
+    std::string archive = (m_dir / "mix.zip").string();
+    ASSERT_EQ(run_shell("cd " + shell_quote(tree.string()) + " && zip -q -0 " +
+                        shell_quote(archive) + " f10* && zip -q -6 " + shell_quote(archive) +
+                        " f11* f12*"),
+              0);
+    unzip_call call;
+    ASSERT_EQ(call.run({"", archive, "-d", m_out.string()}), 0u);
+    EXPECT_EQ(call.names(TARN_MSG_DONE), names);
+    for (const std::string& n : names)
+        EXPECT_EQ(read_file(m_out / n), read_file(tree / n)) << n;
 }
 
 TEST_F(Extracting, UnixPermissionsAreKept)
