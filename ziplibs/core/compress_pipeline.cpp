@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <memory>
 #include <zlib.h>
 
 namespace tarn {
@@ -27,7 +28,9 @@ int libdeflate_level_for(int zip_level)
 {
     // Measured on 193 MB of headers, documentation and libraries: libdeflate at the same level
     // gives 66.32 MB against zlib's 66.45 MB at level 6, about three times faster; level 5
-    // would be 0.4 % larger than zlib's 6. The other levels compare alike.
+    // would be 0.4 % larger than zlib's 6. The other levels compare alike. A 42 MB server log
+    // is the exception: at 5 and 6 libdeflate is 1.7 % and 3 % larger than zlib (at 7, 2 %
+    // smaller than zlib's 6 and still faster), hence large_file_level.
     return std::clamp(zip_level, 0, 9);
 }
 
@@ -58,6 +61,50 @@ bool samples_incompressible(std::uint64_t size, reader read, libdeflate_compress
     return incompressible;
 }
 
+// Larger than the incompressible samples: on small samples of binaries libdeflate fares worse
+// against zlib than on the whole file. Of 120 files of 1 to 8 MB that libdeflate at 6 compresses
+// better than zlib, samples of 64 KiB wrongly favoured zlib on 12, of 128 KiB on 9, of 256 KiB
+// on 2.
+constexpr std::size_t level_sample_size = 256 * 1024;
+
+// Raw deflate size from zlib, as a zip level asks of Info-ZIP or zlib.
+std::size_t zlib_deflated_size(std::span<const std::uint8_t> data, int level)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+    byte_buffer out(deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&z, Z_FINISH);
+    std::size_t n = z.total_out;
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? n : 0;
+}
+
+// Whether the samples at start, middle and end deflate larger with libdeflate at `level` than
+// with zlib at `zip_level` (false when that cannot be told).
+template <typename reader>
+bool samples_favour_zlib(std::uint64_t size, reader read, int level, int zip_level)
+{
+    if (size < 3 * level_sample_size) return false;
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(
+        libdeflate_alloc_compressor(level), libdeflate_free_compressor);
+    if (!c) return false;
+    byte_buffer in(level_sample_size);
+    byte_buffer out(libdeflate_deflate_compress_bound(c.get(), level_sample_size));
+    std::uint64_t ours = 0, zlib = 0;
+    for (std::uint64_t at : {std::uint64_t(0), size / 2, size - level_sample_size}) {
+        if (!read(in.data(), level_sample_size, at)) return false;
+        std::size_t n = zlib_deflated_size(in.span(), zip_level);
+        if (n == 0) return false;
+        zlib += n;
+        ours += libdeflate_deflate_compress(c.get(), in.data(), in.size(), out.data(), out.size());
+    }
+    return ours > zlib;
+}
+
 // Deflate data as stored blocks: what deflating incompressible data comes to, without the cost.
 std::size_t stored_blocks(std::span<const std::uint8_t> data, std::uint8_t* out)
 {
@@ -79,13 +126,21 @@ std::size_t stored_blocks(std::span<const std::uint8_t> data, std::uint8_t* out)
 
 } // namespace
 
-bool looks_incompressible(const std::string& path, std::uint64_t size)
+int large_file_level(const std::string& path, std::uint64_t size, int zip_level)
 {
+    int level = libdeflate_level_for(zip_level);
+    if (level == 0) return level;
     unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd) return false;
-    return samples_incompressible(size, [&](std::uint8_t* into, std::uint64_t at) {
-        return pread_all(fd.get(), into, sample_size, at);
-    });
+    if (!fd) return level;
+    auto read = [&](std::uint8_t* into, std::size_t length, std::uint64_t at) {
+        return pread_all(fd.get(), into, length, at);
+    };
+    if (samples_incompressible(size, [&](std::uint8_t* into, std::uint64_t at) {
+            return read(into, sample_size, at);
+        }))
+        return 0;
+    // One level up is enough where it was measured, and each level up costs far more time.
+    return samples_favour_zlib(size, read, level, zip_level) ? std::min(level + 1, 12) : level;
 }
 
 // The compressors of one worker, made on first use and kept for its later jobs.
@@ -191,10 +246,13 @@ compress_pipeline::compress_pipeline(std::vector<compress_input> inputs, unsigne
     m_files.resize(m_inputs.size());
     for (std::size_t f = 0; f < m_inputs.size(); ++f) {
         compress_input& in = m_inputs[f];
-        // Deflating a large file that does not shrink would only cost time.
-        if (in.level > 0 && in.size > whole_file_limit && looks_incompressible(in.path, in.size))
-            in.level = 0;
         file_jobs& fj = m_files[f];
+        // Sampling deflates 768 KiB twice, 20 to 50 ms at level 6: little beside deflating the
+        // 32 MiB and more of such a file (0.6 s at least), too much for the many small ones.
+        fj.level = in.level > 0 && in.size > whole_file_limit
+                       ? large_file_level(in.path, in.size, in.level)
+                       : libdeflate_level_for(in.level);
+        if (fj.level == 0) in.level = 0;
         fj.first = m_jobs.size();
         fj.done = std::make_unique<std::atomic<std::uint64_t>>(0);
         bool whole = in.size <= whole_file_limit;
@@ -295,7 +353,7 @@ void compress_pipeline::run(job& j, worker_codecs& codecs)
     }
     // A piece of a large file is deflated on its own (its matches do not reach into the piece
     // before, which costs a few bytes per piece) and made joinable unless it ends the file.
-    libdeflate_compressor* c = codecs.libdeflate(libdeflate_level_for(in.level));
+    libdeflate_compressor* c = codecs.libdeflate(m_files[j.file].level);
     p.data.resize(std::max(libdeflate_deflate_compress_bound(c, input.size()),
                            input.size() + 5 * (input.size() / 65535 + 1)) +
                   16);

@@ -4,7 +4,9 @@
 // jobs of chunk_size bytes. Each job is deflated by libdeflate; the piece of a chunk that does not
 // end the file is then made joinable (its final-block bit cleared, closed on a byte boundary with
 // empty blocks), so the pieces concatenate into one deflate stream. Stored files (level 0) are
-// only read and checksummed.
+// only read and checksummed. A file above whole_file_limit is sampled once while planning: it is
+// stored when it does not shrink, and deflated one libdeflate level up when zlib would beat the
+// mapped level on it; every piece of a file uses the same level.
 //
 // Memory: a job is charged its input and worst-case output when a worker claims it, and jobs are
 // claimed strictly in order under one lock, with a job always allowed to start when nothing is
@@ -48,8 +50,9 @@ struct compressed_piece
     int error = 0;                  // errno of a failed read (EIO when the file shrank)
 };
 
-// The deflate level libdeflate is run at for a zip level 1..9: chosen so that the output is no
-// larger than zlib's at the same level while compressing faster.
+// The libdeflate level a zip level 1..9 starts from: on most data its output is no larger than
+// zlib's at the same level while it compresses faster. Some text (server logs) is the exception,
+// which large_file_level corrects for the files where it counts.
 int libdeflate_level_for(int zip_level);
 
 // Turns a complete raw deflate stream into one that does not end the data: the final-block bit is
@@ -57,9 +60,13 @@ int libdeflate_level_for(int zip_level);
 // them). False when the data are not a valid stream.
 bool make_joinable(std::uint8_t* data, std::size_t& length, std::size_t capacity);
 
-// Whether three samples (start, middle, end) of a file all fail to shrink by 2 % at the fastest
-// level: such a large file (already compressed media, archives, random data) is stored.
-bool looks_incompressible(const std::string& path, std::uint64_t size);
+// The libdeflate level a large file is deflated at, judged from samples at its start, middle and
+// end; 0 stores it. Stored when no sample shrinks by 2 % at the fastest level (compressed media,
+// archives, random data). Else libdeflate_level_for(zip_level), or one level higher when the
+// samples come out larger at that level than with zlib at zip_level, so that the file does not
+// end up larger than zlib would make it. An unreadable file gets the mapped level: reading it
+// fails later anyway.
+int large_file_level(const std::string& path, std::uint64_t size, int zip_level);
 
 class compress_pipeline
 {
@@ -102,6 +109,7 @@ private:
     {
         std::size_t first = 0;
         std::size_t pieces = 0;
+        int level = 0; // libdeflate's
         std::unique_ptr<std::atomic<std::uint64_t>> done;
     };
     class worker_codecs;

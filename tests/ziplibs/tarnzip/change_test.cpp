@@ -1,12 +1,73 @@
 // Delete, repair, archive comment and archive date; and the pieces path for large files.
+#include "cdscan.h"
 #include "zip_test_fixture.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
 namespace tarn_test {
+
+namespace {
+
+// Lines like a busy server's log: the kind of text where libdeflate at levels 5 and 6 comes out
+// a few percent larger than zlib.
+std::string server_log(std::size_t n, std::uint32_t seed)
+{
+    static const char* daemons[] = {"nginx", "dockerd", "systemd", "postgres", "kernel", "sshd"};
+    static const char* words[] = {"started", "finished", "checkpoint", "error",   "retrying",
+                                  "queue",   "miss",     "hit",        "latency", "vacuum",
+                                  "ok",      "bytes",    "served",     "from"};
+    std::mt19937 rng(seed);
+    std::string out;
+    out.reserve(n + 256);
+    char field[64];
+    for (unsigned long t = 1700000000; out.size() < n; t += rng() % 4) {
+        std::snprintf(field, sizeof field, "%lu node%02u %s[%u]:", t, unsigned(rng() % 24),
+                      daemons[rng() % 6], unsigned(rng() % 50000));
+        out += field;
+        for (unsigned w = 4 + rng() % 10; w > 0; --w)
+            (out += ' ') += words[rng() % 14];
+        std::snprintf(field, sizeof field, " id=%08x\n", unsigned(rng()));
+        out += field;
+    }
+    out.resize(n);
+    return out;
+}
+
+std::size_t zlib_raw_size(const std::string& data, int level)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    std::size_t n = z.total_out;
+    deflateEnd(&z);
+    return n;
+}
+
+std::uint64_t compressed_size(const std::string& archive, const std::string& name)
+{
+    int fd = ::open(archive.c_str(), O_RDONLY);
+    tarn::cd_archive a;
+    EXPECT_EQ(tarn::scan_archive(fd, a), tarn::scan_status::ok);
+    ::close(fd);
+    for (const tarn::cd_entry& e : a.entries)
+        if (e.name == name) return e.compressed_size;
+    ADD_FAILURE() << name << " not in " << archive;
+    return 0;
+}
+
+} // namespace
 
 using tarnzip_change = zip_test;
 
@@ -140,6 +201,20 @@ TEST_F(tarnzip_change, LargeFilesAreDeflatedInPiecesThatFormOneStream)
     for (const zip_message& m : call.messages)
         if (m.code == TARN_MSG_STATUS && m.progress > 0 && m.progress < 100) ++steps;
     EXPECT_GT(steps, 3);
+}
+
+TEST_F(tarnzip_change, LargeLogsComeOutNoLargerThanZlibAtTheSameLevel)
+{
+    // Above the whole-file limit, so sampled while planning.
+    const std::string log = server_log(33u << 20, 7);
+    put("server.log", log);
+    for (int level : {5, 6}) {
+        SCOPED_TRACE(level);
+        const std::string archive = "log" + std::to_string(level) + ".zip";
+        ASSERT_EQ(zip({"-" + std::to_string(level), archive, "server.log"}), 0u);
+        EXPECT_LE(compressed_size(archive, "server.log"), zlib_raw_size(log, level));
+        EXPECT_TRUE(unzip_tests(archive));
+    }
 }
 
 } // namespace tarn_test
