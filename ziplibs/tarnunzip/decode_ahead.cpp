@@ -13,9 +13,9 @@ namespace {
 
 constexpr unsigned max_workers = 4;
 
-std::uint64_t charge_of(const cd_entry& e)
+bool by_capacity(const byte_buffer& a, const byte_buffer& b)
 {
-    return e.size + e.compressed_size;
+    return a.capacity() < b.capacity();
 }
 
 } // namespace
@@ -50,20 +50,69 @@ decode_ahead::~decode_ahead()
         t.join();
 }
 
-bool decode_ahead::claim(std::size_t& job)
+byte_buffer decode_ahead::take_spare(std::uint64_t size)
+{
+    // The smallest that holds `size`: a buffer that would have to grow saves nothing.
+    auto best = m_spare.end();
+    for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
+        if (it->capacity() >= size && (best == m_spare.end() || by_capacity(*it, *best))) best = it;
+    if (best == m_spare.end()) return {};
+    byte_buffer b = std::move(*best);
+    m_spare.erase(best);
+    m_spare_bytes -= b.capacity();
+    return b;
+}
+
+void decode_ahead::keep_spare(byte_buffer buffer)
+{
+    if (buffer.capacity() == 0) return;
+    m_spare_bytes += buffer.capacity();
+    m_spare.push_back(std::move(buffer));
+    // An output and an input buffer per worker is all that can be in use at once.
+    if (m_spare.size() > 2 * m_threads.size()) {
+        auto smallest = std::min_element(m_spare.begin(), m_spare.end(), by_capacity);
+        m_spare_bytes -= smallest->capacity();
+        m_spare.erase(smallest);
+    }
+}
+
+void decode_ahead::uncharge(std::uint64_t bytes, byte_buffer buffer)
+{
+    m_charged -= bytes;
+    keep_spare(std::move(buffer));
+}
+
+bool decode_ahead::claim(claimed& c)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         while (m_next < m_slots.size() && m_slots[m_next].dropped)
             m_slots[m_next++].state = slot_state::taken;
         if (m_stopping || m_next == m_slots.size()) return false;
-        std::uint64_t need = charge_of(m_archive.entries[m_slots[m_next].index]);
-        if (m_charged == 0 || m_charged + need <= pipeline_memory_bound()) {
-            job = m_next++;
-            m_charged += need;
-            m_slots[job].state = slot_state::running;
+        const cd_entry& e = m_archive.entries[m_slots[m_next].index];
+        c.out = take_spare(e.size);
+        c.charged = std::max<std::uint64_t>(e.size, c.out.capacity());
+        c.in_charged = 0;
+        if (entry_decoder::needs_input_buffer(e)) {
+            c.in = take_spare(e.compressed_size);
+            c.in_charged = std::max<std::uint64_t>(e.compressed_size, c.in.capacity());
+            c.charged += c.in_charged;
+        }
+        // Spare buffers give way first.
+        std::uint64_t bound = pipeline_memory_bound();
+        while (!m_spare.empty() && m_charged + m_spare_bytes + c.charged > bound) {
+            auto largest = std::max_element(m_spare.begin(), m_spare.end(), by_capacity);
+            m_spare_bytes -= largest->capacity();
+            m_spare.erase(largest);
+        }
+        if (m_charged == 0 || m_charged + m_spare_bytes + c.charged <= bound) {
+            c.job = m_next++;
+            m_charged += c.charged;
+            m_slots[c.job].state = slot_state::running;
             return true;
         }
+        keep_spare(std::move(c.out));
+        keep_spare(std::move(c.in));
         m_changed.wait(lock);
     }
 }
@@ -74,7 +123,7 @@ void decode_ahead::finish(std::size_t job, ahead_result result)
         std::lock_guard lock(m_mutex);
         slot& s = m_slots[job];
         if (s.dropped) {
-            m_charged -= result.charged;
+            uncharge(result.charged, std::move(result.data));
             result = {};
         }
         s.result = std::move(result);
@@ -83,23 +132,29 @@ void decode_ahead::finish(std::size_t job, ahead_result result)
     m_changed.notify_all();
 }
 
-ahead_result decode_ahead::decode(entry_decoder& decoder, std::size_t job)
+ahead_result decode_ahead::decode(entry_decoder& decoder, claimed& c)
 {
-    const cd_entry& e = m_archive.entries[m_slots[job].index];
-    ahead_result r;
-    r.charged = charge_of(e);
+    std::size_t index = m_slots[c.job].index;
+    const cd_entry& e = m_archive.entries[index];
     bool encrypted = e.encrypted();
+    ahead_result r;
+    r.data = std::move(c.out);
+    decoder.input_buffer() = std::move(c.in);
     try {
-        r.status = decoder.decode_whole(m_slots[job].index, e,
-                                        encrypted ? m_password.c_str() : nullptr, r.data);
+        r.status = decoder.decode_whole(index, e, encrypted ? m_password.c_str() : nullptr, r.data);
     } catch (const std::bad_alloc&) {
         r.status = decode_status::not_done;
     }
-    if (r.status != decode_status::ok) {
-        r.data.release();
-        release(r.charged);
-        r.charged = 0;
+    r.charged = c.charged - c.in_charged;
+    {
+        std::lock_guard lock(m_mutex);
+        uncharge(c.in_charged, std::move(decoder.input_buffer()));
+        if (r.status != decode_status::ok) {
+            uncharge(r.charged, std::move(r.data));
+            r.charged = 0;
+        }
     }
+    m_changed.notify_all();
     r.password_tried = encrypted && r.status == decode_status::wrong_password;
     if (r.password_tried) r.status = decode_status::not_done;
     return r;
@@ -109,9 +164,9 @@ void decode_ahead::work()
 {
     lazy_zip za(m_path, m_archive);
     entry_decoder decoder(m_fd, m_archive.file_size, za);
-    std::size_t job = 0;
-    while (claim(job))
-        finish(job, decode(decoder, job));
+    claimed c;
+    while (claim(c))
+        finish(c.job, decode(decoder, c));
 }
 
 ahead_result decode_ahead::take(std::size_t job)
@@ -124,11 +179,12 @@ ahead_result decode_ahead::take(std::size_t job)
     return std::move(s.result);
 }
 
-void decode_ahead::release(std::uint64_t bytes)
+void decode_ahead::give_back(ahead_result&& result)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_charged -= bytes;
+        uncharge(result.charged, std::move(result.data));
+        result.charged = 0;
     }
     m_changed.notify_all();
 }
@@ -140,7 +196,7 @@ void decode_ahead::drop(std::size_t job)
         slot& s = m_slots[job];
         s.dropped = true;
         if (s.state == slot_state::done) {
-            m_charged -= s.result.charged;
+            uncharge(s.result.charged, std::move(s.result.data));
             s.result = {};
             s.state = slot_state::taken;
         }

@@ -3,12 +3,15 @@
 // Each worker reads the archive by position and has its own libzip handle (for encrypted
 // entries); the workers claim the given entries strictly in the given order and decode each into
 // memory (each fits entry_memory_bound()), all of them together holding at most
-// pipeline_memory_bound() bytes: a job is charged its compressed and produced sizes when it is
-// claimed and is released only once the caller is done with its bytes, and a job may always be
-// claimed when nothing is charged. So the job the caller waits for never waits on memory held by
-// later jobs. Workers never call back; the calling thread takes the results in order with
-// take(), gives the memory back with release(), and drop()s jobs it no longer needs. The
-// destructor stops and joins the workers.
+// pipeline_memory_bound() bytes: a job is charged its buffers when it is claimed and is released
+// only once the caller is done with its bytes, and a job may always be claimed when nothing is
+// charged. So the job the caller waits for never waits on memory held by later jobs.
+//
+// Buffers given back are kept for reuse (a few, counted against the same budget, freed first
+// when it runs short): a fresh 100 MB buffer costs as much in page faults as decompressing into
+// it. Workers never call back; the calling thread takes the results in order with take(), gives
+// them back with give_back(), and drop()s jobs it no longer needs. The destructor stops and
+// joins the workers.
 #pragma once
 
 #include "byte_buffer.h"
@@ -54,7 +57,7 @@ public:
     std::size_t index_of(std::size_t job) const { return m_slots[job].index; }
 
     ahead_result take(std::size_t job);
-    void release(std::uint64_t bytes);
+    void give_back(ahead_result&& result);
     void drop(std::size_t job);
 
 private:
@@ -67,10 +70,23 @@ private:
         ahead_result result;
     };
 
+    // A job and the buffers it may use, charged to the budget.
+    struct claimed
+    {
+        std::size_t job = 0;
+        byte_buffer out, in;
+        std::uint64_t charged = 0;    // both buffers
+        std::uint64_t in_charged = 0; // the input buffer's part
+    };
+
     void work();
-    bool claim(std::size_t& job);
-    ahead_result decode(entry_decoder& decoder, std::size_t job);
+    bool claim(claimed& c);
+    ahead_result decode(entry_decoder& decoder, claimed& c);
     void finish(std::size_t job, ahead_result result);
+    // With m_mutex held.
+    byte_buffer take_spare(std::uint64_t size);
+    void keep_spare(byte_buffer buffer);
+    void uncharge(std::uint64_t bytes, byte_buffer buffer);
 
     std::string m_path;
     int m_fd;
@@ -81,6 +97,8 @@ private:
     std::condition_variable m_changed;
     std::size_t m_next = 0; // the next job to claim
     std::uint64_t m_charged = 0;
+    std::vector<byte_buffer> m_spare;
+    std::uint64_t m_spare_bytes = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

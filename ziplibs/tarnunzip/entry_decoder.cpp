@@ -150,13 +150,18 @@ decode_status precheck(const cd_entry& e)
     return decode_status::ok;
 }
 
+bool entry_decoder::needs_input_buffer(const cd_entry& e)
+{
+    return e.encrypted() || e.compressed_size > positional_reader::max_view;
+}
+
 decode_status entry_decoder::read_whole(std::uint64_t index, const cd_entry& e,
                                         const char* password, std::span<const std::uint8_t>& in)
 {
     if (e.encrypted()) return read_encrypted(index, e, password, in);
     // Our scan checked that the data lie inside the file, before the central directory.
     auto n = static_cast<std::size_t>(e.compressed_size);
-    if (n <= positional_reader::max_view) {
+    if (!needs_input_buffer(e)) {
         in = m_window.view(e.data_offset, n);
         return in.size() == n ? decode_status::ok : decode_status::read_error;
     }
@@ -217,8 +222,6 @@ decode_status entry_decoder::decode_whole(std::uint64_t index, const cd_entry& e
         s = decode_status::corrupt;
         break;
     }
-    // Keep the read buffer for the next entry only when it is small.
-    if (e.compressed_size > read_ahead) m_in.release();
     return blame_password(e, password, s);
 }
 

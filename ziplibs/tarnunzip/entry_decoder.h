@@ -50,6 +50,13 @@ public:
     decode_status decode_stream(std::uint64_t index, const cd_entry& e, const char* password,
                                 entry_sink& sink, const progress_fn& progress);
 
+    // Whether decode_whole reads the entry's compressed bytes into input_buffer() (not through
+    // the read-ahead window).
+    static bool needs_input_buffer(const cd_entry& e);
+    // Where compressed bytes of larger entries are read; kept between calls. The owner may swap
+    // in a buffer it wants reused, or take it back.
+    byte_buffer& input_buffer() { return m_in; }
+
 private:
     static constexpr std::size_t read_ahead = 1u << 20;
 

@@ -12,6 +12,8 @@ bool contains(const std::vector<std::string>& list, const std::string& s)
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
+constexpr std::size_t kept_buffer_limit = 4u << 20;
+
 bool password_refused(decode_status s)
 {
     return s == decode_status::wrong_password || s == decode_status::need_password;
@@ -26,15 +28,12 @@ decode_status entry_runner::run(std::size_t index, std::size_t job, entry_stats&
     bool given_failed = false;
     if (job != no_job) {
         ahead_result r = m_ahead->take(job);
-        if (r.status == decode_status::ok) {
-            decode_status s = deliver(r.data.span(), stats, sink);
-            r.data.release();
-            m_ahead->release(r.charged);
-            return s;
-        }
-        m_ahead->release(r.charged);
-        if (r.status != decode_status::not_done) return r.status;
+        decode_status status = r.status;
         given_failed = r.password_tried;
+        if (status == decode_status::ok) status = deliver(r.data.span(), stats, sink);
+        bool done = r.status != decode_status::not_done;
+        m_ahead->give_back(std::move(r));
+        if (done) return status;
     }
     decode_status pre = precheck(e);
     if (pre != decode_status::ok) return pre;
@@ -57,8 +56,11 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
     if (!sink.restart()) return decode_status::sink_failed;
     if (fits_in_memory(e)) {
         decode_status s = m_decoder.decode_whole(index, e, password, m_buffer);
-        if (s != decode_status::ok) return s;
-        return deliver(m_buffer.span(), stats, sink);
+        if (s == decode_status::ok) s = deliver(m_buffer.span(), stats, sink);
+        // Entries decoded here are the few the workers left; keep no large buffer for them.
+        for (byte_buffer* b : {&m_buffer, &m_decoder.input_buffer()})
+            if (b->capacity() > kept_buffer_limit) b->release();
+        return s;
     }
     auto progress = [&](std::uint64_t produced) {
         stats.set_progress(produced);
