@@ -4,7 +4,11 @@
 #include "unique_fd.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarn {
@@ -57,6 +61,22 @@ std::string folder_of(const std::string& path)
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+std::string real_file_path(const std::string& path)
+{
+    std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
+    if (real) return real.get();
+    // realpath fails on a link whose target does not exist yet: follow such links by hand.
+    std::string p = path;
+    for (int depth = 0; depth < 40; ++depth) { // as many as the kernel follows
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(p.c_str(), target, sizeof target);
+        if (n < 0 || static_cast<std::size_t>(n) == sizeof target) return depth ? p : path;
+        std::string t(target, static_cast<std::size_t>(n));
+        p = t.front() == '/' ? t : folder_of(p) + "/" + t;
+    }
+    return path;
 }
 
 std::string base_name_of(const std::string& path)

@@ -15,6 +15,10 @@ bool pwrite_all(int fd, const void* data, std::size_t size, std::uint64_t offset
 bool pread_all(int fd, void* data, std::size_t size, std::uint64_t offset);
 
 std::string folder_of(const std::string& path);
+// The file a path names once every symbolic link is followed (also a link to a file not yet
+// made): archives are changed, locked and journaled at the real file, so a link to an archive
+// stays a link. The path itself when it cannot be resolved.
+std::string real_file_path(const std::string& path);
 std::string base_name_of(const std::string& path);
 bool sync_folder(const std::string& folder);
 

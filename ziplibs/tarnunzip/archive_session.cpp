@@ -2,6 +2,7 @@
 
 #include "append_journal.h"
 #include "archive_lock.h"
+#include "file_io.h"
 #include "result_codes.h"
 #include "split_join.h"
 
@@ -74,7 +75,7 @@ std::uint32_t archive_session::join(const std::string& last_segment, session_dep
 
 std::uint32_t archive_session::open(const std::string& path, session_depth depth, bool multidisk)
 {
-    recover_interrupted_append(path);
+    recover_interrupted_append(real_file_path(path));
     std::uint32_t code = scan(path, depth);
     if (code == result::split_archive && multidisk) code = join(path, depth);
     if (code != result::ok) return code;

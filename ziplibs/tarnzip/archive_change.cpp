@@ -17,11 +17,11 @@ archive_change::~archive_change()
 std::uint32_t archive_change::open(const std::string& path, bool create_missing,
                                    const std::string& temp_folder, bool scan)
 {
-    m_path = path;
+    m_path = real_file_path(path);
     m_temp_folder = temp_folder;
-    if (std::uint32_t code = m_lock.acquire(path, create_missing)) return code;
-    if (recover_interrupted_change(path) == recovery::failed) return result::no_access;
-    remove_stale_temporaries(path, temp_folder);
+    if (std::uint32_t code = m_lock.acquire(m_path, create_missing)) return code;
+    if (recover_interrupted_change(m_path) == recovery::failed) return result::no_access;
+    remove_stale_temporaries(m_path, temp_folder);
 
     struct stat st
     {

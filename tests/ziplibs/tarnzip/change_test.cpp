@@ -217,4 +217,25 @@ TEST_F(tarnzip_change, LargeLogsComeOutNoLargerThanZlibAtTheSameLevel)
     }
 }
 
+// A change made through a symbolic link is made to the file it names, by rewrite or in place,
+// also when the link names an archive still to be created: the link stays a link.
+TEST_F(tarnzip_change, ChangesThroughALinkKeepTheLink)
+{
+    for (const char* n : {"a.txt", "b.txt", "c.txt"})
+        put(n, sample_text(3000, n[0]));
+    ASSERT_EQ(run_shell("zip -q real.zip a.txt b.txt"), 0);
+    fs::create_symlink("real.zip", "link.zip");
+    fs::create_directory("sub");
+    fs::create_symlink("sub/new.zip", "new-link.zip");
+
+    EXPECT_EQ(zip({"-d", "link.zip", "b.txt"}), 0u); // rewritten and renamed
+    EXPECT_EQ(zip({"link.zip", "c.txt"}), 0u);       // appended in place
+    EXPECT_EQ(zip({"new-link.zip", "a.txt"}), 0u);   // created
+    for (const char* link : {"link.zip", "new-link.zip"})
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(listing("real.zip"), "a.txt\nc.txt\n");
+    EXPECT_EQ(listing("sub/new.zip"), "a.txt\n");
+    EXPECT_TRUE(unzip_tests("real.zip"));
+}
+
 } // namespace tarn_test
