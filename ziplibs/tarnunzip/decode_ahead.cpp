@@ -12,6 +12,11 @@ namespace tarn {
 namespace {
 
 constexpr unsigned max_workers = 4;
+// How far (in finished bytes) the workers may run ahead of the caller.
+std::uint64_t lookahead_bound()
+{
+    return std::min<std::uint64_t>(64ull << 20, entry_memory_bound());
+}
 
 bool by_capacity(const byte_buffer& a, const byte_buffer& b)
 {
@@ -89,6 +94,10 @@ bool decode_ahead::claim(claimed& c)
         while (m_next < m_slots.size() && m_slots[m_next].dropped)
             m_slots[m_next++].state = slot_state::taken;
         if (m_stopping || m_next == m_slots.size()) return false;
+        if (m_waiting > lookahead_bound()) {
+            m_changed.wait(lock);
+            continue;
+        }
         const cd_entry& e = m_archive.entries[m_slots[m_next].index];
         c.out = take_spare(e.size);
         c.charged = std::max<std::uint64_t>(e.size, c.out.capacity());
@@ -126,6 +135,7 @@ void decode_ahead::finish(std::size_t job, ahead_result result)
             uncharge(result.charged, std::move(result.data));
             result = {};
         }
+        m_waiting += result.charged;
         s.result = std::move(result);
         s.state = slot_state::done;
     }
@@ -176,7 +186,11 @@ ahead_result decode_ahead::take(std::size_t job)
     slot& s = m_slots[job];
     if (s.state != slot_state::done) return {};
     s.state = slot_state::taken;
-    return std::move(s.result);
+    m_waiting -= s.result.charged;
+    ahead_result r = std::move(s.result);
+    lock.unlock();
+    m_changed.notify_all(); // a worker may be waiting for the caller to catch up
+    return r;
 }
 
 void decode_ahead::give_back(ahead_result&& result)
@@ -196,6 +210,7 @@ void decode_ahead::drop(std::size_t job)
         slot& s = m_slots[job];
         s.dropped = true;
         if (s.state == slot_state::done) {
+            m_waiting -= s.result.charged;
             uncharge(s.result.charged, std::move(s.result.data));
             s.result = {};
             s.state = slot_state::taken;

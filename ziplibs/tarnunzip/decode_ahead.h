@@ -5,7 +5,10 @@
 // memory (each fits entry_memory_bound()), all of them together holding at most
 // pipeline_memory_bound() bytes: a job is charged its buffers when it is claimed and is released
 // only once the caller is done with its bytes, and a job may always be claimed when nothing is
-// charged. So the job the caller waits for never waits on memory held by later jobs.
+// charged. So the job the caller waits for never waits on memory held by later jobs. Nor do the
+// workers run further ahead of the caller than 64 MiB of finished entries (less with a lower
+// memory bound): when the caller is the slower one (writing many files), more would only cost
+// memory.
 //
 // Buffers given back are kept for reuse (a few, counted against the same budget, freed first
 // when it runs short): a fresh 100 MB buffer costs as much in page faults as decompressing into
@@ -97,6 +100,7 @@ private:
     std::condition_variable m_changed;
     std::size_t m_next = 0; // the next job to claim
     std::uint64_t m_charged = 0;
+    std::uint64_t m_waiting = 0; // charged to finished jobs the caller has not taken yet
     std::vector<byte_buffer> m_spare;
     std::uint64_t m_spare_bytes = 0;
     bool m_stopping = false;
