@@ -11,10 +11,10 @@ namespace tarn {
 
 namespace {
 
-// The mount source of the file system with this device number, from /proc/self/mountinfo.
-std::string mount_source(dev_t device)
+// The mount source of the file system with this device number, from the mount table.
+std::string mount_source(dev_t device, const std::string& mountinfo)
 {
-    std::ifstream in("/proc/self/mountinfo");
+    std::ifstream in(mountinfo);
     std::string line;
     std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
     while (std::getline(in, line)) {
@@ -55,19 +55,18 @@ std::string resolved(const std::string& path)
 
 } // namespace
 
-std::string volume_label_of(dev_t device)
+std::string volume_label_of(dev_t device, const std::string& mountinfo, const std::string& labels)
 {
-    std::string source = mount_source(device);
+    std::string source = mount_source(device, mountinfo);
     if (source.empty() || source[0] != '/') return {};
     std::string device_path = resolved(source);
-    const std::string folder = "/dev/disk/by-label";
-    DIR* dir = ::opendir(folder.c_str());
+    DIR* dir = ::opendir(labels.c_str());
     if (!dir) return {};
     std::string label;
     while (dirent* d = ::readdir(dir)) {
         std::string name = d->d_name;
         if (name == "." || name == "..") continue;
-        if (!device_path.empty() && resolved(folder + "/" + name) == device_path) {
+        if (!device_path.empty() && resolved(labels + "/" + name) == device_path) {
             label = unescape(name);
             break;
         }

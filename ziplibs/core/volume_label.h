@@ -7,6 +7,8 @@
 
 namespace tarn {
 
-std::string volume_label_of(dev_t device);
+// mountinfo and labels: where the mount table and the label links are read (other places in tests).
+std::string volume_label_of(dev_t device, const std::string& mountinfo = "/proc/self/mountinfo",
+                            const std::string& labels = "/dev/disk/by-label");
 
 } // namespace tarn
