@@ -31,18 +31,6 @@ bool has_room(const std::string& folder, std::uint64_t bytes)
     return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize >= bytes;
 }
 
-bool copy_file_contents(int from, int to, std::uint64_t size)
-{
-    std::vector<char> buf(1u << 20);
-    for (std::uint64_t done = 0; done < size;) {
-        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), size - done));
-        if (!pread_all(from, buf.data(), n, done) || !pwrite_all(to, buf.data(), n, done))
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 } // namespace
 
 unique_fd create_side_file(const std::string& folder, const std::string& archive, std::string& path)
@@ -103,7 +91,7 @@ std::string archive_output::choose_temp_folder() const
 
 bool archive_output::copy_stub(int from, int to)
 {
-    return m_settings.base == 0 || copy_file_contents(from, to, m_settings.base);
+    return m_settings.base == 0 || copy_range(from, 0, to, 0, m_settings.base);
 }
 
 bool archive_output::begin_rewrite()
@@ -159,16 +147,31 @@ bool archive_output::flush()
     if (m_buffer.empty()) return true;
     if (!pwrite_all(m_fd.get(), m_buffer.data(), m_buffer.size(), m_settings.base + m_buffer_start))
         return fail(write_error_code(errno));
-    // Start writing a rewrite out now, so the final sync has little left to wait for.
-    if (m_mode == mode::rewrite &&
-        m_settings.base + m_buffer_start + m_buffer.size() >= m_synced + early_sync) {
-        std::uint64_t upto = m_settings.base + m_buffer_start + m_buffer.size();
-        ::sync_file_range(m_fd.get(), static_cast<off_t>(m_synced),
-                          static_cast<off_t>(upto - m_synced), SYNC_FILE_RANGE_WRITE);
-        m_synced = upto;
-    }
+    start_write_out(m_buffer_start + m_buffer.size());
     m_buffer.clear();
     if (m_mode == mode::in_place && ++m_flushes == 1) crash_point("entry-written");
+    return true;
+}
+
+void archive_output::start_write_out(std::uint64_t written)
+{
+    // A rewrite is written out as it goes, so the final sync has little left to wait for.
+    std::uint64_t upto = m_settings.base + written;
+    if (m_mode != mode::rewrite || upto < m_synced + early_sync) return;
+    ::sync_file_range(m_fd.get(), static_cast<off_t>(m_synced), static_cast<off_t>(upto - m_synced),
+                      SYNC_FILE_RANGE_WRITE);
+    m_synced = upto;
+}
+
+bool archive_output::copy_from(int fd, std::uint64_t offset, std::uint64_t size)
+{
+    if (m_mode == mode::none) return fail(result::no_access);
+    if (!flush()) return false;
+    if (!copy_range(fd, offset, m_fd.get(), m_settings.base + m_position, size))
+        return fail(errno == 0 ? result::corrupt_data : write_error_code(errno));
+    m_position += size;
+    m_end = std::max(m_end, m_position);
+    start_write_out(m_position);
     return true;
 }
 
@@ -220,7 +223,7 @@ bool archive_output::commit_rewrite()
         };
         bool ok =
             ::fstat(m_fd.get(), &st) == 0 && ::fchmod(side_fd.get(), st.st_mode & 07777) == 0 &&
-            copy_file_contents(m_fd.get(), side_fd.get(), static_cast<std::uint64_t>(st.st_size)) &&
+            copy_range(m_fd.get(), 0, side_fd.get(), 0, static_cast<std::uint64_t>(st.st_size)) &&
             ::fsync(side_fd.get()) == 0;
         if (!ok) {
             fail(write_error_code(errno));

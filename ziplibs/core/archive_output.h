@@ -38,6 +38,9 @@ public:
     bool begin_rewrite();
     bool begin_in_place(std::uint64_t offset);
     bool write(const void* data, std::size_t size);
+    // Appends size bytes of another file, from offset on, without passing them through memory
+    // where the file systems allow (a raw copy of entries that stay as they are).
+    bool copy_from(int fd, std::uint64_t offset, std::uint64_t size);
     bool seek(std::uint64_t position);
     std::uint64_t tell() const { return m_position; }
     std::uint64_t end() const { return m_end; }
@@ -58,6 +61,7 @@ private:
 
     bool fail(std::uint32_t code);
     bool flush();
+    void start_write_out(std::uint64_t written);
     bool commit_rewrite();
     bool commit_in_place();
     bool copy_stub(int from, int to);

@@ -1,5 +1,6 @@
 #include "archive_source.h"
 
+#include "end_records.h"
 #include "file_io.h"
 
 #include <cerrno>
@@ -71,14 +72,8 @@ zip_int64_t archive_source::failed_write()
 
 zip_int64_t archive_source::write_empty_archive()
 {
-    std::string eocd("PK\5\6", 4);
-    eocd.append(16, '\0');
-    std::uint16_t n = static_cast<std::uint16_t>(std::min<std::size_t>(m_comment.size(), 0xFFFF));
-    eocd += static_cast<char>(n & 0xFF);
-    eocd += static_cast<char>(n >> 8);
-    eocd.append(m_comment, 0, n);
-    if (!m_output.begin_rewrite() || !m_output.write(eocd.data(), eocd.size()) ||
-        !m_output.commit())
+    std::string end = end_records(0, 0, 0, m_comment);
+    if (!m_output.begin_rewrite() || !m_output.write(end.data(), end.size()) || !m_output.commit())
         return failed_write();
     return 0;
 }

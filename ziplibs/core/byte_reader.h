@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tarn {
@@ -24,6 +25,28 @@ inline std::uint32_t le32(const std::uint8_t* p)
 inline std::uint64_t le64(const std::uint8_t* p)
 {
     return std::uint64_t(le32(p)) | (std::uint64_t(le32(p + 4)) << 32);
+}
+
+// Writing the same fields: appended to a record being built, or stored over one read earlier.
+inline void store_le16(std::uint8_t* p, std::uint16_t v)
+{
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+inline void store_le32(std::uint8_t* p, std::uint32_t v)
+{
+    store_le16(p, std::uint16_t(v));
+    store_le16(p + 2, std::uint16_t(v >> 16));
+}
+inline void store_le64(std::uint8_t* p, std::uint64_t v)
+{
+    store_le32(p, std::uint32_t(v));
+    store_le32(p + 4, std::uint32_t(v >> 32));
+}
+template <typename T> void append_le(std::string& out, T v)
+{
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out += static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF);
 }
 
 class positional_reader

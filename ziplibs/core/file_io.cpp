@@ -3,6 +3,7 @@
 #include "result_codes.h"
 #include "unique_fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tarn {
 
@@ -51,6 +53,51 @@ bool pread_all(int fd, void* data, std::size_t size, std::uint64_t offset)
         p += n;
         size -= static_cast<std::size_t>(n);
         offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+namespace {
+
+bool copy_through_buffer(int from, std::uint64_t from_offset, int to, std::uint64_t to_offset,
+                         std::uint64_t size)
+{
+    std::vector<char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1u << 20)));
+    for (std::uint64_t done = 0; done < size;) {
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), size - done));
+        if (!pread_all(from, buf.data(), n, from_offset + done) ||
+            !pwrite_all(to, buf.data(), n, to_offset + done))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool copy_range(int from, std::uint64_t from_offset, int to, std::uint64_t to_offset,
+                std::uint64_t size)
+{
+    auto in = static_cast<off_t>(from_offset), out = static_cast<off_t>(to_offset);
+    while (size > 0) {
+        ssize_t n = ::copy_file_range(
+            from, &in, to, &out,
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, 1ull << 30)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) { // the source ends early
+            errno = 0;
+            return false;
+        }
+        if (n < 0) {
+            // Not offered between these two files (another file system, an old kernel...): the
+            // rest goes through a buffer. Real failures (a full disk) fail there again.
+            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                errno == EBADF || errno == EPERM || errno == ETXTBSY)
+                return copy_through_buffer(from, static_cast<std::uint64_t>(in), to,
+                                           static_cast<std::uint64_t>(out), size);
+            return false;
+        }
+        size -= static_cast<std::uint64_t>(n);
     }
     return true;
 }

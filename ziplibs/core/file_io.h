@@ -13,6 +13,11 @@ namespace tarn {
 bool write_all(int fd, const void* data, std::size_t size);
 bool pwrite_all(int fd, const void* data, std::size_t size, std::uint64_t offset);
 bool pread_all(int fd, void* data, std::size_t size, std::uint64_t offset);
+// Copies size bytes from one file to another, in the kernel where the file systems allow it
+// (copy_file_range: no pass through our memory, a shared extent where the file system can),
+// else through a buffer. false with errno set, as above.
+bool copy_range(int from, std::uint64_t from_offset, int to, std::uint64_t to_offset,
+                std::uint64_t size);
 
 std::string folder_of(const std::string& path);
 // The file a path names once every symbolic link is followed (also a link to a file not yet

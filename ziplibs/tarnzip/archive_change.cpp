@@ -5,6 +5,7 @@
 #include "file_io.h"
 #include "result_codes.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace tarn {
@@ -46,33 +47,58 @@ std::uint32_t archive_change::open(const std::string& path, bool create_missing,
     return result::bad_archive;
 }
 
+std::uint64_t local_record_end(positional_reader& reader, const cd_entry& e)
+{
+    std::uint64_t end = e.data_offset + e.compressed_size;
+    if (e.flags & 8) {
+        auto sig = reader.view(end, 4);
+        if (!sig.empty() && le32(sig.data()) == 0x08074b50) end += 4;
+        end += (e.size >= 0xFFFFFFFFu || e.compressed_size >= 0xFFFFFFFFu) ? 20 : 12;
+    }
+    return end;
+}
+
 std::uint64_t archive_change::end_of_entries() const
 {
     std::uint64_t end = 0;
     positional_reader r(m_lock.fd(), m_archive.file_size);
     for (const cd_entry& e : m_archive.entries) {
         if (!e.local_ok) return 0;
-        std::uint64_t data_end = e.data_offset + e.compressed_size;
-        if (e.flags & 8) {
-            auto sig = r.view(data_end, 4);
-            if (!sig.empty() && le32(sig.data()) == 0x08074b50) data_end += 4;
-            data_end += (e.size >= 0xFFFFFFFFu || e.compressed_size >= 0xFFFFFFFFu) ? 20 : 12;
-        }
-        end = std::max(end, data_end);
+        end = std::max(end, local_record_end(r, e));
     }
     return end > m_archive.prefix ? end - m_archive.prefix : 0;
 }
 
-std::uint32_t archive_change::open_zip(std::uint64_t expected_size, bool in_place_allowed,
-                                       bool fresh)
+output_settings archive_change::settings(std::uint64_t expected_size, bool fresh) const
 {
     output_settings settings;
     settings.archive = m_path;
     settings.base = fresh ? 0 : m_archive.prefix;
     settings.temp_folder = m_temp_folder;
     settings.expected_size = expected_size;
-    m_output = std::make_unique<archive_output>(settings);
-    m_source = std::make_unique<archive_source>(m_lock.fd(), settings.base, *m_output);
+    return settings;
+}
+
+std::uint32_t archive_change::begin_rewrite(std::uint64_t expected_size)
+{
+    m_output = std::make_unique<archive_output>(settings(expected_size, false));
+    if (m_output->begin_rewrite()) return result::ok;
+    return m_output->failure() ? m_output->failure() : result::no_access;
+}
+
+std::uint32_t archive_change::commit_rewrite()
+{
+    if (!m_output) return result::no_access;
+    if (m_output->commit()) return result::ok;
+    return m_output->failure() ? m_output->failure() : result::no_access;
+}
+
+std::uint32_t archive_change::open_zip(std::uint64_t expected_size, bool in_place_allowed,
+                                       bool fresh)
+{
+    m_output = std::make_unique<archive_output>(settings(expected_size, fresh));
+    m_source =
+        std::make_unique<archive_source>(m_lock.fd(), fresh ? 0 : m_archive.prefix, *m_output);
     m_source->set_empty_archive_comment(m_archive.raw_comment);
     if (in_place_allowed && !m_new && !fresh) {
         std::uint64_t end = end_of_entries();

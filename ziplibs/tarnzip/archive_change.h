@@ -3,13 +3,16 @@
 // open() takes the lock (180 when another program holds it), restores an in-place change that a
 // crash interrupted, removes temporary files a killed writer left, and scans the archive
 // (a missing or empty one is a new archive). open_zip() opens it with libzip through
-// archive_source; close_zip() writes the change and maps libzip's outcome to a result code. An
-// operation that ends without close_zip() leaves the archive as it was.
+// archive_source; close_zip() writes the change and maps libzip's outcome to a result code.
+// An operation that writes the new archive itself calls begin_rewrite(), writes through output()
+// and ends with commit_rewrite(). An operation that ends without close_zip() or
+// commit_rewrite() leaves the archive as it was.
 #pragma once
 
 #include "archive_lock.h"
 #include "archive_output.h"
 #include "archive_source.h"
+#include "byte_reader.h"
 #include "cdscan.h"
 #include "libzip_open.h"
 
@@ -42,11 +45,16 @@ public:
     // Drops the libzip handle and every unwritten change.
     void discard_zip();
 
+    std::uint32_t begin_rewrite(std::uint64_t expected_size);
+    std::uint32_t commit_rewrite();
+
     archive_output* output() const { return m_output.get(); }
     // The end of the last entry's data (and descriptor), relative to the archive's start.
     std::uint64_t end_of_entries() const;
 
 private:
+    output_settings settings(std::uint64_t expected_size, bool fresh) const;
+
     std::string m_path;
     std::string m_temp_folder;
     archive_lock m_lock;
@@ -56,5 +64,8 @@ private:
     std::unique_ptr<archive_source> m_source;
     zip_handle m_zip;
 };
+
+// Where an entry's local record (header, data, data descriptor) ends: absolute, as its offsets.
+std::uint64_t local_record_end(positional_reader& reader, const cd_entry& e);
 
 } // namespace tarn

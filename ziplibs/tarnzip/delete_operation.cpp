@@ -2,6 +2,7 @@
 #include "archive_change.h"
 #include "name_filter.h"
 #include "operations.h"
+#include "raw_rewrite.h"
 #include "result_codes.h"
 
 #include <tarn.h>
@@ -17,10 +18,12 @@ std::uint32_t run_delete(const zip_options& options, emitter& emit)
     const cd_archive& archive = change.archive();
     name_filter filter(options.names, options.includes, options.excludes);
     std::vector<std::size_t> chosen;
+    std::vector<bool> keep(archive.entries.size(), true);
     for (std::size_t i = 0; i < archive.entries.size(); ++i) {
         const cd_entry& e = archive.entries[i];
         if (filter.selects(e.name)) {
             chosen.push_back(i);
+            keep[i] = false;
         } else if (!e.local_ok || e.overlaps) {
             // It would have to be copied, and its data cannot be found intact.
             return result::corrupt_data;
@@ -28,13 +31,10 @@ std::uint32_t run_delete(const zip_options& options, emitter& emit)
     }
     if (chosen.empty()) return result::nothing_to_do;
 
-    if (std::uint32_t code = change.open_zip(archive.file_size, false)) return code;
     if (!emit.count(static_cast<std::int32_t>(chosen.size()))) return result::aborted;
-    for (std::size_t i : chosen) {
+    for (std::size_t i : chosen)
         if (!emit.name(TARN_MSG_DELETING, archive.entries[i].name)) return result::aborted;
-        if (zip_delete(change.zip(), i) != 0) return result::no_access;
-    }
-    return change.close_zip();
+    return rewrite_keeping(change, keep);
 }
 
 } // namespace tarn

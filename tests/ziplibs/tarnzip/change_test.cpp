@@ -1,5 +1,6 @@
 // Delete, repair, archive comment and archive date; and the pieces path for large files.
 #include "cdscan.h"
+#include "zip_builder.h"
 #include "zip_test_fixture.h"
 
 #include <cstdio>
@@ -93,6 +94,74 @@ TEST_F(tarnzip_change, DeleteTakesTheNamedEntriesAndCanEmptyTheArchive)
     EXPECT_EQ(fs::file_size("d.zip"), 22u + 12u); // the end record and its comment
     EXPECT_EQ(run_shell("unzip -z d.zip | grep -q 'kept comment'"), 0);
     EXPECT_EQ(zip({"-d", "missing.zip", "*"}), 100u);
+}
+
+// Delete copies what stays byte for byte: descriptors, encryption, a stub in front and offsets
+// kept in ZIP64 fields all come through intact.
+TEST_F(tarnzip_change, DeleteKeepsWhatStaysAsItWas)
+{
+    const std::string a = sample_text(7000, 'a'), b = noise(300000, 2), c = sample_text(9000, 'c');
+    put("a.txt", a);
+    put("b.bin", b);
+    put("c.txt", c);
+    const std::string stub = "#!/bin/sh\necho a stub in front\nexit 0\n";
+    put("stub", stub);
+    crafted_archive crafted;
+    crafted.entries = {{.name = "a.txt", .content = a, .deflate = true, .zip64_offset = true},
+                       {.name = "b.bin", .content = b, .zip64_offset = true},
+                       {.name = "c.txt", .content = c, .zip64_offset = true}};
+    put("crafted.zip", build_zip(crafted));
+    struct shape
+    {
+        const char* what;
+        std::string make; // a shell command writing k.zip
+        std::string password;
+        bool stub = false;
+    };
+    const shape shapes[] = {
+        {"streamed, with data descriptors", "zip -q - a.txt b.bin c.txt > k.zip"},
+        {"encrypted", "zip -q -P secret k.zip a.txt b.bin c.txt", "secret"},
+        // The peers warn of the stub (unzip) or refuse it (7-Zip), before as after.
+        {"behind a stub", "zip -q plain.zip a.txt b.bin c.txt && cat stub plain.zip > k.zip", "",
+         true},
+        {"written by 7-Zip", "7zz a -tzip k.zip a.txt b.bin c.txt >/dev/null"},
+        {"offsets in ZIP64 fields", "cp crafted.zip k.zip"},
+    };
+    for (const shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        fs::remove("k.zip");
+        fs::remove("plain.zip");
+        ASSERT_EQ(run_shell(s.make), 0);
+        const auto before = fs::file_size("k.zip");
+        ASSERT_EQ(zip({"-d", "k.zip", "b.bin"}), 0u);
+        EXPECT_EQ(listing("k.zip"), "a.txt\nc.txt\n");
+        EXPECT_LT(fs::file_size("k.zip"), before - b.size() / 2);
+        if (s.stub) {
+            EXPECT_EQ(read_file("k.zip").substr(0, stub.size()), stub);
+            EXPECT_EQ(run_shell("unzip -tqq k.zip >/dev/null 2>&1; [ $? -le 1 ]"), 0);
+        } else {
+            EXPECT_TRUE(unzip_tests("k.zip", s.password));
+            EXPECT_TRUE(sevenzip_tests("k.zip", s.password));
+        }
+        EXPECT_EQ(entry_text("k.zip", "a.txt", s.password), a);
+        EXPECT_EQ(entry_text("k.zip", "c.txt", s.password), c);
+        ASSERT_EQ(zip({"-d", "k.zip", "a.txt"}), 0u); // and again, from what the delete wrote
+        EXPECT_EQ(entry_text("k.zip", "c.txt", s.password), c);
+    }
+}
+
+// More entries than the classic end record can count: what stays is counted in ZIP64 records.
+TEST_F(tarnzip_change, DeleteCountsManyEntriesInZip64Records)
+{
+    ASSERT_EQ(run_shell("python3 -c \"import zipfile\n"
+                        "with zipfile.ZipFile('many.zip', 'w') as z:\n"
+                        "    for n in range(70000): z.writestr(f'e{n}', str(n))\""),
+              0);
+    ASSERT_EQ(zip({"-d", "many.zip", "e6999*"}), 0u); // e6999 and e69990..e69999
+    EXPECT_TRUE(unzip_tests("many.zip"));
+    EXPECT_TRUE(sevenzip_tests("many.zip"));
+    EXPECT_EQ(run_shell("[ $(unzip -Z1 many.zip | wc -l) -eq 69989 ]"), 0);
+    EXPECT_EQ(entry_text("many.zip", "e69989"), "69989");
 }
 
 TEST_F(tarnzip_change, FixRebuildsAndSalvages)

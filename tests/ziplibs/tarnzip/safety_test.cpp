@@ -157,6 +157,7 @@ TEST_F(tarnzip_safety, AFullDiskLeavesTheArchiveAsItWas)
     const when cases[] = {
         {"append in place", {"-j", "disk/d.zip", "big.bin"}},
         {"rewrite (a replaced entry)", {"-j", "disk/d.zip", "b.bin"}},
+        {"rewrite (a delete)", {"-d", "disk/d.zip", "disk/a.txt"}},
     };
     for (const when& c : cases) {
         SCOPED_TRACE(c.what);

@@ -58,10 +58,12 @@ protected:
         std::filesystem::remove(out);
         return text;
     }
-    static std::string entry_text(const std::string& archive, const std::string& name)
+    static std::string entry_text(const std::string& archive, const std::string& name,
+                                  const std::string& password = "")
     {
         std::string out = (std::filesystem::current_path() / ".entry").string();
-        run_shell("unzip -p " + shell_quote(archive) + " " + shell_quote(name) + " > " +
+        std::string p = password.empty() ? "" : " -P " + shell_quote(password);
+        run_shell("unzip -p" + p + " " + shell_quote(archive) + " " + shell_quote(name) + " > " +
                   shell_quote(out));
         std::string text = read_file(out);
         std::filesystem::remove(out);

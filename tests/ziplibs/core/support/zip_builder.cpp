@@ -129,15 +129,23 @@ std::string build_zip(const crafted_archive& archive)
         put32(body, e.declared_crc.value_or(p.crc));
         put32(body, p.comp_size);
         put32(body, e.declared_size ? static_cast<std::uint32_t>(*e.declared_size) : p.size);
+        std::string extra = e.extra;
+        if (e.zip64_offset) {
+            std::string z64;
+            put16(z64, 0x0001);
+            put16(z64, 8);
+            put64(z64, p.offset);
+            extra = z64 + extra;
+        }
         put16(body, static_cast<std::uint32_t>(e.name.size()));
-        put16(body, static_cast<std::uint32_t>(e.extra.size()));
+        put16(body, static_cast<std::uint32_t>(extra.size()));
         put16(body, 0);
         put16(body, e.disk);
         put16(body, 0);
         put32(body, e.external);
-        put32(body, p.offset);
+        put32(body, e.zip64_offset ? 0xFFFFFFFFu : p.offset);
         body += e.name;
-        body += e.extra;
+        body += extra;
     }
     std::size_t cd_size = body.size() - base - cd_start;
     put32(body, 0x06054b50);

@@ -26,6 +26,7 @@ struct crafted_entry
         same_data_as; // index of an earlier entry whose local header to reuse
     std::uint16_t disk = 0;
     std::optional<std::uint16_t> method; // stored as given, whatever the data are
+    bool zip64_offset = false; // the central record keeps its offset in a ZIP64 extra field
 };
 
 struct crafted_archive
