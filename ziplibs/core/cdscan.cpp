@@ -122,7 +122,7 @@ bool read_central_record(positional_reader& r, std::uint64_t pos, std::uint64_t 
     std::size_t comment_len = le16(p + 32);
     std::uint16_t disk = le16(p + 34);
     e.external_attributes = le32(p + 38);
-    std::uint32_t offset = le32(p + 42);
+    std::uint32_t offset = le32(p + central_offset_field);
 
     std::size_t var_len = name_len + extra_len + comment_len;
     if (pos + central_size + var_len > cd_end) return false;
@@ -153,6 +153,10 @@ bool read_central_record(positional_reader& r, std::uint64_t pos, std::uint64_t 
 
     if (stored_offset > UINT64_MAX - prefix) return false;
     e.local_offset = stored_offset + prefix;
+    e.central_offset = pos;
+    e.central_size = static_cast<std::uint32_t>(central_size + var_len);
+    e.offset_field = static_cast<std::uint32_t>(
+        x.offset ? central_size + name_len + x.offset_position : central_offset_field);
     next = pos + central_size + var_len;
     return true;
 }

@@ -19,6 +19,9 @@
 
 namespace tarn {
 
+// Where a central record's header keeps the local-header offset (unless it marks it 0xFFFFFFFF).
+inline constexpr std::uint32_t central_offset_field = 42;
+
 struct cd_entry
 {
     std::string raw_name; // the stored bytes
@@ -34,6 +37,11 @@ struct cd_entry
     std::uint64_t compressed_size = 0;
     std::uint64_t size = 0;
     std::uint64_t local_offset = 0; // absolute position in the file
+    // The central record itself: where it stands (absolute), its size, and where in it the
+    // local-header offset is stored (4 bytes at central_offset_field, or 8 in the ZIP64 field).
+    std::uint64_t central_offset = 0;
+    std::uint32_t central_size = 0;
+    std::uint32_t offset_field = 0;
     std::uint32_t disk = 0;
     std::optional<std::int64_t> timestamp_mtime;
     std::optional<std::int64_t> ntfs_mtime;

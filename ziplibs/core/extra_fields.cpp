@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::int64_t filetime_unix_offset = 11644473600LL; // seconds from 1601 to 1970
 
-void read_zip64(std::span<const std::uint8_t> d, const zip64_needs& needs, extra_values& v)
+// d begins at byte `start` of the extra area.
+void read_zip64(std::span<const std::uint8_t> d, std::size_t start, const zip64_needs& needs,
+                extra_values& v)
 {
     std::size_t pos = 0;
     auto take64 = [&](std::optional<std::uint64_t>& into) {
@@ -21,7 +23,11 @@ void read_zip64(std::span<const std::uint8_t> d, const zip64_needs& needs, extra
     };
     if (needs.size && !take64(v.size)) return;
     if (needs.compressed_size && !take64(v.compressed_size)) return;
-    if (needs.offset && !take64(v.offset)) return;
+    if (needs.offset) {
+        std::size_t at = start + pos;
+        if (!take64(v.offset)) return;
+        v.offset_position = at;
+    }
     if (needs.disk && pos + 4 <= d.size()) v.disk = le32(d.data() + pos);
 }
 
@@ -82,7 +88,7 @@ extra_values parse_extra_fields(std::span<const std::uint8_t> extra, const zip64
         auto data = extra.subspan(pos, len);
         switch (id) {
         case extra_zip64:
-            read_zip64(data, needs, v);
+            read_zip64(data, pos, needs, v);
             break;
         case extra_timestamp:
             read_timestamp(data, v);

@@ -32,6 +32,7 @@ struct extra_values
     std::optional<std::uint64_t> size;
     std::optional<std::uint64_t> compressed_size;
     std::optional<std::uint64_t> offset;
+    std::size_t offset_position = 0; // with offset: where its 8 bytes stand in the extra area
     std::optional<std::uint32_t> disk;
     std::optional<std::int64_t> timestamp_mtime; // 0x5455, seconds since 1970 UTC
     std::optional<std::int64_t> ntfs_mtime;      // 0x000a, converted to seconds since 1970

@@ -3,7 +3,6 @@
 #include "archive_change.h"
 #include "byte_reader.h"
 #include "end_records.h"
-#include "extra_fields.h"
 #include "result_codes.h"
 
 #include <algorithm>
@@ -12,10 +11,6 @@
 namespace tarn {
 
 namespace {
-
-constexpr std::uint32_t sig_central = 0x02014b50;
-constexpr std::size_t central_fixed = 46;
-constexpr std::uint32_t no_room32 = 0xFFFFFFFF; // the value lives in the ZIP64 extra field
 
 struct local_record
 {
@@ -47,54 +42,24 @@ std::vector<local_record> kept_records(positional_reader& reader, const cd_archi
     return records;
 }
 
-// Points a copied central record at its entry's new place: in the header field, or in the
-// ZIP64 extra field when the header holds its mark there. false when that field is missing.
-bool move_offset(std::string& record, std::uint64_t offset, std::size_t name_size,
-                 std::size_t extra_size)
-{
-    auto* p = reinterpret_cast<std::uint8_t*>(record.data());
-    if (le32(p + 42) != no_room32) {
-        if (offset >= no_room32) return false;
-        store_le32(p + 42, static_cast<std::uint32_t>(offset));
-        return true;
-    }
-    // In the ZIP64 field, the offset follows the sizes the header could not hold.
-    std::size_t at = (le32(p + 24) == no_room32 ? 8 : 0) + (le32(p + 20) == no_room32 ? 8 : 0);
-    std::uint8_t* extra = p + central_fixed + name_size;
-    for (std::size_t pos = 0; pos + 4 <= extra_size;) {
-        std::uint16_t id = le16(extra + pos), size = le16(extra + pos + 2);
-        if (pos + 4 + size > extra_size) return false;
-        if (id == extra_zip64) {
-            if (at + 8 > size) return false;
-            store_le64(extra + pos + 4 + at, offset);
-            return true;
-        }
-        pos += 4 + size;
-    }
-    return false;
-}
-
-// Writes the kept central records, in their old order, with their new offsets.
+// Copies the kept central records, in their old order, each pointed at its entry's new place.
 std::uint32_t write_directory(positional_reader& reader, const cd_archive& archive,
                               const std::vector<bool>& keep,
                               const std::vector<std::uint64_t>& offsets, archive_output& out)
 {
-    std::uint64_t pos = archive.cd_offset;
+    std::string record;
     for (std::size_t i = 0; i < archive.entries.size(); ++i) {
-        auto head = reader.view(pos, central_fixed);
-        if (head.empty() || le32(head.data()) != sig_central) return result::bad_archive;
-        std::size_t name_size = le16(head.data() + 28), extra_size = le16(head.data() + 30);
-        std::size_t size = central_fixed + name_size + extra_size + le16(head.data() + 32);
-        if (keep[i]) {
-            auto whole = reader.view(pos, size);
-            if (whole.empty()) return result::bad_archive;
-            std::string record(reinterpret_cast<const char*>(whole.data()), whole.size());
-            if (record.compare(central_fixed, name_size, archive.entries[i].raw_name) != 0 ||
-                !move_offset(record, offsets[i], name_size, extra_size))
-                return result::bad_archive;
-            if (!out.write(record.data(), record.size())) return out.failure();
-        }
-        pos += size;
+        if (!keep[i]) continue;
+        const cd_entry& e = archive.entries[i];
+        auto view = reader.view(e.central_offset, e.central_size);
+        if (view.size() != e.central_size) return result::bad_archive;
+        record.assign(reinterpret_cast<const char*>(view.data()), view.size());
+        auto* field = reinterpret_cast<std::uint8_t*>(record.data()) + e.offset_field;
+        if (e.offset_field == central_offset_field)
+            store_le32(field, static_cast<std::uint32_t>(offsets[i]));
+        else
+            store_le64(field, offsets[i]);
+        if (!out.write(record.data(), record.size())) return out.failure();
     }
     return result::ok;
 }
