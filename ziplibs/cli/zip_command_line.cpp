@@ -2,6 +2,7 @@
 
 #include "command_line_tail.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace tarn::cli {
@@ -60,6 +61,10 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
         note_mode(line, arg);
         switches.emplace_back(arg);
     }
+    // As with zip, a password given when adding means the files are to be encrypted with it.
+    if (line.mode == zip_mode::add && !password.empty() &&
+        std::find(switches.begin(), switches.end(), "-e") == switches.end())
+        switches.emplace_back("-e");
     finish_command_line(line, argc, argv, i, password, switches);
     return line;
 }

@@ -1,5 +1,6 @@
 #include "archive_lock.h"
 
+#include "file_io.h"
 #include "result_codes.h"
 
 #include <cerrno>
@@ -20,7 +21,20 @@ bool same_file(int fd, const std::string& path)
            a.st_ino == b.st_ino;
 }
 
+bool exists(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 } // namespace
+
+std::string lock_file_path(const std::string& archive)
+{
+    return folder_of(archive) + "/." + base_name_of(archive) + ".tarn-lock";
+}
 
 archive_lock::~archive_lock()
 {
@@ -35,9 +49,9 @@ std::uint32_t archive_lock::acquire(const std::string& path, bool create_missing
         m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (!m_fd && errno == ELOOP) m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (!m_fd && errno == ENOENT && create_missing) {
-            m_fd.reset(::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            m_created = bool(m_fd);
-            if (!m_fd && errno == EEXIST) continue;
+            std::uint32_t code = lock_missing();
+            if (code != result::locked || !exists(path)) return code;
+            continue; // made meanwhile by another program: lock that one
         }
         if (!m_fd)
             return (errno == ENOENT || errno == ENOTDIR) ? result::no_archive : result::no_access;
@@ -50,9 +64,7 @@ std::uint32_t archive_lock::acquire(const std::string& path, bool create_missing
         }
         if (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0) {
             bool busy = errno == EWOULDBLOCK;
-            if (m_created) ::unlink(path.c_str());
             m_fd.reset();
-            m_created = false;
             return busy ? result::locked : result::no_access;
         }
         if (same_file(m_fd.get(), path)) return result::ok;
@@ -62,15 +74,31 @@ std::uint32_t archive_lock::acquire(const std::string& path, bool create_missing
     return result::locked;
 }
 
+std::uint32_t archive_lock::lock_missing()
+{
+    const std::string lock = lock_file_path(m_path);
+    m_fd.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!m_fd) return errno == ENOENT || errno == ENOTDIR ? result::no_archive : result::no_access;
+    if (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        bool busy = errno == EWOULDBLOCK;
+        m_fd.reset();
+        return busy ? result::locked : result::no_access;
+    }
+    // The lock file may have been removed by its last holder between our open and our lock.
+    if (!same_file(m_fd.get(), lock) || exists(m_path)) {
+        m_fd.reset();
+        return result::locked;
+    }
+    m_created = true;
+    return result::ok;
+}
+
 void archive_lock::release()
 {
     if (!m_fd) return;
-    struct stat st
-    {
-    };
-    if (m_created && same_file(m_fd.get(), m_path) && ::fstat(m_fd.get(), &st) == 0 &&
-        st.st_size == 0)
-        ::unlink(m_path.c_str());
+    // Removed while still locked, so nobody can take a lock on a file that is going away
+    // without seeing that it went (lock_missing checks).
+    if (m_created) ::unlink(lock_file_path(m_path).c_str());
     m_created = false;
     m_fd.reset(); // closing drops the flock
 }

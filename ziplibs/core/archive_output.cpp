@@ -181,6 +181,21 @@ bool archive_output::seek(std::uint64_t position)
     return true;
 }
 
+bool archive_output::settle()
+{
+    if (!flush()) return false;
+    if (::ftruncate(m_fd.get(), static_cast<off_t>(m_settings.base + m_end)) != 0)
+        return fail(write_error_code(errno));
+    return true;
+}
+
+void archive_output::truncate(std::uint64_t position)
+{
+    m_position = position;
+    m_end = position;
+    m_buffer.clear();
+}
+
 bool archive_output::commit()
 {
     if (m_committed) return true;

@@ -42,6 +42,12 @@ public:
     // where the file systems allow (a raw copy of entries that stay as they are).
     bool copy_from(int fd, std::uint64_t offset, std::uint64_t size);
     bool seek(std::uint64_t position);
+    // Writes out what is gathered and cuts the file at end(), so that what was written can be
+    // read back through fd() as a whole archive before commit (positions there are absolute).
+    bool settle();
+    // Makes `position` the new end of what was written (for a tail written again shorter).
+    void truncate(std::uint64_t position);
+    int fd() const { return m_fd.get(); }
     std::uint64_t tell() const { return m_position; }
     std::uint64_t end() const { return m_end; }
     bool commit();

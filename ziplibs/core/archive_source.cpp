@@ -136,6 +136,7 @@ zip_int64_t archive_source::handle(void* data, zip_uint64_t len, zip_source_cmd_
     case ZIP_SOURCE_TELL_WRITE:
         return static_cast<zip_int64_t>(m_output.tell());
     case ZIP_SOURCE_COMMIT_WRITE:
+        if (m_before_commit && !m_before_commit(m_output)) return failed_write();
         return m_output.commit() ? 0 : failed_write();
     case ZIP_SOURCE_ROLLBACK_WRITE:
         m_output.rollback();

@@ -13,6 +13,7 @@
 #include "archive_output.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include <zip.h>
@@ -29,6 +30,12 @@ public:
     // 0: never in place.
     void allow_in_place(std::uint64_t clone_minimum) { m_clone_minimum = clone_minimum; }
     void set_empty_archive_comment(std::string comment) { m_comment = std::move(comment); }
+    // Runs once libzip has written everything and before the change is committed; false
+    // abandons the change (its result code, if any, is left in the output).
+    void set_before_commit(std::function<bool(archive_output&)> hook)
+    {
+        m_before_commit = std::move(hook);
+    }
 
     // nullptr with error set on failure; the caller frees it unless libzip took it.
     zip_source_t* create(zip_error_t* error);
@@ -52,6 +59,7 @@ private:
     archive_output& m_output;
     std::uint64_t m_clone_minimum = 0;
     std::string m_comment;
+    std::function<bool(archive_output&)> m_before_commit;
     zip_error_t m_error;
 };
 

@@ -126,11 +126,50 @@ std::size_t stored_blocks(std::span<const std::uint8_t> data, std::uint8_t* out)
 
 } // namespace
 
+int read_piece(int fd, byte_buffer& into, std::uint64_t offset, std::uint64_t length,
+               std::uint64_t more)
+{
+    // One byte more than planned shows whether there is more to come, without a second look.
+    auto want = static_cast<std::size_t>(length + (more > 0 ? 1 : 0));
+    into.resize(want);
+    std::size_t got = 0;
+    auto read_at = [&](std::uint8_t* to, std::size_t n, std::uint64_t at) -> ssize_t {
+        for (;;) {
+            ssize_t r = ::pread(fd, to, n, static_cast<off_t>(at));
+            if (r >= 0 || errno != EINTR) return r;
+        }
+    };
+    while (got < want) {
+        ssize_t n = read_at(into.data() + got, want - got, offset + got);
+        if (n < 0) return errno ? errno : EIO;
+        if (n == 0) break; // the end came early: the file is shorter than it was
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < want || more == 0) {
+        into.resize(got);
+        return 0;
+    }
+    // The file goes on past its planned end: read to its end, in steps, up to `more` bytes.
+    std::vector<std::uint8_t> rest(into.data(), into.data() + got);
+    constexpr std::size_t step = 1 << 20;
+    while (rest.size() < length + more) {
+        std::size_t at = rest.size();
+        rest.resize(at + std::min<std::size_t>(step, length + more - at));
+        ssize_t n = read_at(rest.data() + at, rest.size() - at, offset + at);
+        if (n < 0) return errno ? errno : EIO;
+        rest.resize(at + static_cast<std::size_t>(n));
+        if (n == 0) break;
+    }
+    into.resize(rest.size());
+    if (!rest.empty()) std::memcpy(into.data(), rest.data(), rest.size());
+    return 0;
+}
+
 int large_file_level(const std::string& path, std::uint64_t size, int zip_level)
 {
     int level = libdeflate_level_for(zip_level);
     if (level == 0) return level;
-    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) return level;
     auto read = [&](std::uint8_t* into, std::size_t length, std::uint64_t at) {
         return pread_all(fd.get(), into, length, at);
@@ -305,6 +344,8 @@ void compress_pipeline::work()
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] {
+                while (m_next < m_jobs.size() && m_jobs[m_next].abandoned)
+                    ++m_next;
                 if (m_stopping || m_next >= m_jobs.size()) return true;
                 return m_charged == 0 || m_charged + m_jobs[m_next].need <= m_budget;
             });
@@ -324,6 +365,7 @@ void compress_pipeline::work()
         {
             std::lock_guard lock(m_mutex);
             j.st = state::done;
+            if (j.abandoned) release_locked(j);
         }
         m_changed.notify_all();
     }
@@ -334,17 +376,19 @@ void compress_pipeline::run(job& j, worker_codecs& codecs)
     const compress_input& in = m_inputs[j.file];
     compressed_piece& p = j.piece;
     p.input_length = j.length;
-    unique_fd fd(::open(in.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    // Links were followed when the file was found; it is read where it then led.
+    unique_fd fd(::open(in.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
         p.error = errno ? errno : EIO;
         return;
     }
-    byte_buffer input(static_cast<std::size_t>(j.length));
-    if (!pread_all(fd.get(), input.data(), input.size(), j.offset)) {
-        p.error = errno ? errno : EIO; // errno 0: the file became shorter since it was checked
+    byte_buffer input;
+    if (int error = read_piece(fd.get(), input, j.offset, j.length, j.last ? growth_limit : 0)) {
+        p.error = error;
         return;
     }
     fd.reset();
+    p.input_length = input.size();
     p.crc = crc32_update(0, input.span());
     if (in.level == 0) {
         p.data = std::move(input);
@@ -380,15 +424,32 @@ compressed_piece* compress_pipeline::wait(std::size_t file, std::size_t piece,
     return &j.piece;
 }
 
+void compress_pipeline::release_locked(job& j)
+{
+    if (j.released || j.st != state::done) return;
+    j.released = true;
+    m_charged -= j.need;
+    j.piece.data.release();
+}
+
 void compress_pipeline::release(std::size_t file, std::size_t piece)
 {
-    job& j = m_jobs[m_files[file].first + piece];
     {
         std::lock_guard lock(m_mutex);
-        if (j.released || j.st != state::done) return;
-        j.released = true;
-        m_charged -= j.need;
-        j.piece.data.release();
+        release_locked(m_jobs[m_files[file].first + piece]);
+    }
+    m_changed.notify_all();
+}
+
+void compress_pipeline::abandon(std::size_t file)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const file_jobs& f = m_files[file];
+        for (std::size_t i = f.first; i < f.first + f.pieces; ++i) {
+            m_jobs[i].abandoned = true;
+            release_locked(m_jobs[i]);
+        }
     }
     m_changed.notify_all();
 }

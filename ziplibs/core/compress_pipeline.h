@@ -34,10 +34,14 @@ inline constexpr std::uint64_t compress_memory_bound = 160ull << 20;
 inline constexpr std::uint64_t whole_file_limit = 32ull << 20;
 inline constexpr std::uint64_t chunk_size = 4ull << 20;
 
+// How far the last piece of a file is read past the size the file had when it was planned: a
+// file growing while it is read is stored with what it had then, up to this much more.
+inline constexpr std::uint64_t growth_limit = 32ull << 20;
+
 struct compress_input
 {
     std::string path;
-    std::uint64_t size = 0; // as checked before writing; exactly this many bytes are stored
+    std::uint64_t size = 0; // as seen when planning; what is read and stored may differ
     int level = 6;          // 0 stores
 };
 
@@ -45,10 +49,17 @@ struct compressed_piece
 {
     byte_buffer data;
     std::size_t length = 0;         // bytes of data used
-    std::uint64_t input_length = 0; // bytes of the file this piece covers
+    std::uint64_t input_length = 0; // bytes of the file this piece holds, as read
     std::uint32_t crc = 0;          // CRC-32 of those bytes
-    int error = 0;                  // errno of a failed read (EIO when the file shrank)
+    int error = 0;                  // errno of a failed read
 };
+
+// Reads `length` bytes of a file at `offset` into `into`, fewer where the file ends first (it
+// shrank since). With `more` > 0, goes on to the file's end, however far past `length` that is
+// now, but at most `more` bytes further (files under /proc report no size; a file may be growing).
+// Returns 0, or the errno of a failed read.
+int read_piece(int fd, byte_buffer& into, std::uint64_t offset, std::uint64_t length,
+               std::uint64_t more);
 
 // The libdeflate level a zip level 1..9 starts from: on most data its output is no larger than
 // zlib's at the same level while it compresses faster. Some text (server logs) is the exception,
@@ -89,6 +100,9 @@ public:
     // The piece once done (nullptr when the timeout passed first). Valid until release().
     compressed_piece* wait(std::size_t file, std::size_t piece, std::chrono::milliseconds timeout);
     void release(std::size_t file, std::size_t piece);
+    // Gives up what is left of a file (it could not be read): pieces done are released, pieces
+    // not started are never run, a piece running is released as soon as it ends.
+    void abandon(std::size_t file);
     // Stops the workers; pieces not taken are abandoned.
     void stop();
 
@@ -103,6 +117,7 @@ private:
         std::uint64_t need = 0;
         state st = state::waiting;
         bool released = false;
+        bool abandoned = false;
         compressed_piece piece;
     };
     struct file_jobs
@@ -116,6 +131,7 @@ private:
 
     void work();
     void run(job& j, worker_codecs& codecs);
+    void release_locked(job& j);
 
     std::vector<compress_input> m_inputs;
     std::vector<file_jobs> m_files;

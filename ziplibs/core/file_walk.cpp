@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
-#include <tuple>
 
 namespace tarn {
 
@@ -16,6 +15,7 @@ namespace {
 std::string join(const std::string& folder, const std::string& name)
 {
     if (folder.empty() || folder == ".") return name;
+    if (name.empty()) return folder;
     if (folder.back() == '/') return folder + name;
     return folder + "/" + name;
 }
@@ -24,6 +24,12 @@ std::string last_part(const std::string& path)
 {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why a path met on the way cannot be taken: 0 when it is gone, 4 otherwise.
+std::uint8_t reason_for(int error)
+{
+    return error == ENOENT ? 0 : 4;
 }
 
 class walker
@@ -35,8 +41,9 @@ public:
     {
     }
 
-    void name(const std::string& n)
+    void name(const std::string& given)
     {
+        std::string n = lexical_path(given);
         if (has_wildcards(n))
             mask(n);
         else
@@ -52,7 +59,7 @@ private:
         {
         };
         if (::stat(p.c_str(), &st) != 0) {
-            m_result.problems.emplace_back(p, errno == ENOENT || errno == ENOTDIR ? 0 : 4);
+            problem(p, errno == ENOENT || errno == ENOTDIR ? 0 : 4);
             return;
         }
         if (S_ISDIR(st.st_mode)) {
@@ -85,80 +92,137 @@ private:
                (m_options.recurse && pattern_match(*pattern, last_part(below)));
     }
 
-    // Lists folder (its path as met) and, when recursing, everything below it.
+    // Lists folder (its path as met) and, when recursing, everything below it. The real folders
+    // being walked are kept on a stack, so a link back to one of them ends there.
     void walk(const std::string& folder, const std::string& below, const std::string* pattern)
     {
         std::string here = join(folder, below);
-        if (here.empty()) here = ".";
+        if (here.empty()) here.assign(1, '.');
         struct stat fst
         {
         };
-        // Each folder once per pattern: the explorer names a tree's subfolders by masks and also
-        // walks the tree, and a folder reached twice must not be listed twice.
-        if (::stat(here.c_str(), &fst) != 0 ||
-            !m_folders_walked.insert({fst.st_dev, fst.st_ino, pattern ? *pattern : std::string()})
-                 .second)
+        if (::stat(here.c_str(), &fst) != 0) {
+            problem(here, reason_for(errno));
             return;
-        DIR* dir = ::opendir(here.c_str());
-        if (!dir) return;
+        }
+        std::pair<dev_t, ino_t> id{fst.st_dev, fst.st_ino};
+        if (m_walking.count(id)) {
+            problem(here, 4); // a link back to a folder above it
+            return;
+        }
         std::vector<std::string> names;
+        if (!list_folder(here, names)) return;
+        if (!pattern || m_options.recurse) m_result.walked_folders.push_back(here);
+        m_walking.insert(id);
+        for (const std::string& n : names) {
+            if (n[0] == '.' && !m_options.hidden) continue;
+            std::string rel = below.empty() ? n : below + "/" + n;
+            std::string full = join(folder, rel);
+            struct stat st
+            {
+            };
+            if (::stat(full.c_str(), &st) != 0) {
+                // A dangling link, a name too long for the system, or gone since it was listed.
+                int error = errno;
+                struct stat lst
+                {
+                };
+                bool dangling = ::lstat(full.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+                if (selected(pattern, rel) || m_options.recurse)
+                    problem(full, dangling ? 4 : reason_for(error));
+                continue;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                if (selected(pattern, rel) || m_options.recurse) folder_entry(full, st);
+                if (m_options.recurse) walk(folder, rel, pattern);
+            } else if (selected(pattern, rel)) {
+                file(full, st, false);
+            }
+        }
+        m_walking.erase(id);
+    }
+
+    bool list_folder(const std::string& here, std::vector<std::string>& names)
+    {
+        DIR* dir = ::opendir(here.c_str());
+        if (!dir) {
+            problem(here, reason_for(errno));
+            return false;
+        }
         while (dirent* d = ::readdir(dir)) {
             std::string n = d->d_name;
             if (n != "." && n != "..") names.push_back(std::move(n));
         }
         ::closedir(dir);
-        if (!pattern || m_options.recurse) m_result.walked_folders.push_back(here);
-        for (const std::string& n : names) {
-            if (n[0] == '.' && !m_options.hidden) continue;
-            std::string rel = below.empty() ? n : below + "/" + n;
-            std::string full = join(folder, rel);
-            struct stat lst
-            {
-            }, st{};
-            if (::lstat(full.c_str(), &lst) != 0) continue;
-            bool link = S_ISLNK(lst.st_mode);
-            if (::stat(full.c_str(), &st) != 0) continue; // a dangling link
-            if (S_ISDIR(st.st_mode)) {
-                if (selected(pattern, rel) || m_options.recurse) folder_entry(full, st);
-                if (m_options.recurse && !link) walk(folder, rel, pattern);
-            } else if (S_ISREG(st.st_mode) && selected(pattern, rel)) {
-                file(full, st, false);
-            }
-        }
+        return true;
     }
 
     void folder_entry(const std::string& p, const struct stat& st)
     {
-        if (!m_options.folders || !m_seen.insert({st.st_dev, st.st_ino}).second) return;
+        if (!m_options.folders || !m_seen.insert(p).second) return;
         m_result.found.push_back({p, true, false, st});
     }
 
     void file(const std::string& p, const struct stat& st, bool named)
     {
         if (m_ignore && m_ignore(p, st)) return;
+        if (m_seen.count(p)) return;
         if (!S_ISREG(st.st_mode)) {
-            if (named) m_result.problems.emplace_back(p, 4);
+            m_seen.insert(p);
+            problem(p, 4); // a FIFO, socket or device: reading it could block or never end
             return;
         }
-        if (m_seen.count({st.st_dev, st.st_ino})) return;
         // Opened once now, so a file that cannot be read is a skip, not a failed archive.
         unique_fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!fd) {
-            m_result.problems.emplace_back(p, errno == ENOENT ? 0 : 4);
+            problem(p, reason_for(errno));
             return;
         }
-        m_seen.insert({st.st_dev, st.st_ino});
+        m_seen.insert(p);
         m_result.found.push_back({p, false, named, st});
+    }
+
+    void problem(const std::string& p, std::uint8_t reason)
+    {
+        if (m_reported.insert(p).second) m_result.problems.emplace_back(p, reason);
     }
 
     const walk_options& m_options;
     const std::function<bool(const std::string&, const struct stat&)>& m_ignore;
     walk_result m_result;
-    std::set<std::pair<dev_t, ino_t>> m_seen;
-    std::set<std::tuple<dev_t, ino_t, std::string>> m_folders_walked;
+    std::set<std::string> m_seen;
+    std::set<std::string> m_reported;
+    std::set<std::pair<dev_t, ino_t>> m_walking;
 };
 
 } // namespace
+
+std::string lexical_path(const std::string& path)
+{
+    bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else if (part == ".." && absolute) {
+            continue; // nothing is above the root
+        } else {
+            parts.push_back(std::move(part));
+        }
+    }
+    std::string out = absolute ? "/" : "";
+    for (const std::string& p : parts) {
+        if (!out.empty() && out != "/") out += '/';
+        out += p;
+    }
+    return out.empty() ? "." : out;
+}
 
 walk_result walk_names(const std::vector<std::string>& names, const walk_options& options,
                        const std::function<bool(const std::string&, const struct stat&)>& ignore)

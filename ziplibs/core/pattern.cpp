@@ -51,6 +51,7 @@ bool has_wildcards(std::string_view pattern)
 bool pattern_match(std::string_view pattern, std::string_view name)
 {
     if (pattern == "*.*") return true;
+    if (!has_wildcards(pattern)) return pattern == name;
     return wildcard_walk(folded(pattern), folded(name));
 }
 

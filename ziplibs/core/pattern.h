@@ -1,7 +1,8 @@
 // Name patterns as the old desktop matched them: '*' matches any run of characters and '?' any
 // one character, both including '/'; letters are compared without case; "*.*" matches every
-// name, with or without a dot. A pattern without wildcards matches a name equal to it (case
-// ignored). Names and patterns are UTF-8; '?' stands for one character, not one byte.
+// name, with or without a dot. A pattern without wildcards matches only a name equal to it,
+// letter case included: names that differ only in case are different entries. Names and patterns
+// are UTF-8; '?' stands for one character, not one byte.
 #pragma once
 
 #include <string_view>

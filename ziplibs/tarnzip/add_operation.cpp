@@ -1,6 +1,7 @@
 // Add, freshen and update: which files become which entries, then one write of the archive.
 #include "append_journal.h"
 #include "archive_change.h"
+#include "directory_trim.h"
 #include "dostime.h"
 #include "entry_info.h"
 #include "entry_source.h"
@@ -9,11 +10,13 @@
 #include "name_filter.h"
 #include "operations.h"
 #include "result_codes.h"
+#include "unique_fd.h"
 #include "utf8.h"
 #include "volume_label.h"
 
 #include <algorithm>
 #include <climits>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +35,14 @@ bool stored_uncompressed(const std::string& name, const std::vector<std::string>
     return std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
         return lower.size() > s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0;
     });
+}
+
+// Files under /proc say they are empty and still have contents.
+bool has_contents(const std::string& path)
+{
+    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    char c;
+    return fd && ::read(fd.get(), &c, 1) == 1;
 }
 
 std::string resolved(const std::string& path)
@@ -151,7 +162,7 @@ private:
             } else if (m_options.freshen) {
                 continue;
             }
-            item.level = (f.directory || f.st.st_size == 0 ||
+            item.level = (f.directory || (f.st.st_size == 0 && !has_contents(f.path)) ||
                           stored_uncompressed(item.stored_name, m_options.stored_suffixes))
                              ? 0
                              : m_options.level;
@@ -198,16 +209,25 @@ private:
         return false;
     }
 
+    // A new entry whose file cannot be read after all costs that file alone: it was reported
+    // as skipped and its record is left out of the directory before the change is committed.
+    // Only when the file of a replaced entry cannot be read is the change made again, without
+    // that file, so that the old entry stays.
     std::uint32_t write_with_retries()
     {
         for (;;) {
             std::uint32_t code = write_once();
-            if (code == result::ok || m_emit.stopped())
-                return m_emit.stopped() && code != result::ok ? result::aborted : code;
-            // A file that could not be read after all is skipped, and the archive written
-            // again without it (the failed attempt left the archive as it was).
-            auto failed = std::find_if(m_items.begin(), m_items.end(),
-                                       [](const add_item& i) { return i.read_error != 0; });
+            if (code == result::ok) {
+                if (std::any_of(m_items.begin(), m_items.end(),
+                                [](const add_item& i) { return i.read_error != 0; }))
+                    m_skipped = true;
+                return code;
+            }
+            if (m_emit.stopped()) return result::aborted;
+            if (m_nothing_written) return m_skipped = true, result::skipped;
+            auto failed = std::find_if(m_items.begin(), m_items.end(), [](const add_item& i) {
+                return i.read_error != 0 && i.replaces;
+            });
             if (failed == m_items.end()) return code;
             m_skipped = true;
             std::uint8_t reason = failed->read_error == ENOENT ? 0 : 4;
@@ -217,6 +237,21 @@ private:
         }
     }
 
+    // Takes the entries of unreadable files out of the directory; when no entry of this add is
+    // left, the change is dropped instead.
+    bool leave_out_unreadable(archive_output& out)
+    {
+        std::set<std::string> dropped;
+        for (const add_item& i : m_items)
+            if (i.read_error != 0) dropped.insert(i.stored_name);
+        if (dropped.empty()) return true;
+        if (dropped.size() == m_items.size()) {
+            m_nothing_written = true;
+            return false;
+        }
+        return drop_directory_records(out, dropped).has_value();
+    }
+
     std::uint32_t write_once()
     {
         bool replaces = std::any_of(m_items.begin(), m_items.end(),
@@ -224,6 +259,7 @@ private:
         std::uint64_t expected = m_change.archive().file_size;
         for (const add_item& i : m_items)
             expected += static_cast<std::uint64_t>(i.st.st_size) + 1024;
+        m_change.before_commit([this](archive_output& out) { return leave_out_unreadable(out); });
         if (std::uint32_t code = m_change.open_zip(expected, !replaces); code != result::ok)
             return code;
 
@@ -315,11 +351,13 @@ private:
                                         both) == 0;
     }
 
-    // -m: only now that the archive is complete. A file changed since it was read stays.
+    // -m: only now that the archive is complete, and only what was stored: a file changed since
+    // it was read stays, and so does every folder but those these deletions left empty.
     void remove_sources(const walk_result& walked)
     {
+        std::set<std::string> emptied; // folders something was removed from
         for (const add_item& item : m_items) {
-            if (item.directory || item.volume_label) continue;
+            if (item.directory || item.volume_label || item.read_error != 0) continue;
             struct stat now
             {
             };
@@ -327,16 +365,16 @@ private:
                 now.st_dev != item.st.st_dev || now.st_size != item.st.st_size ||
                 now.st_mtim.tv_sec != item.st.st_mtim.tv_sec)
                 continue;
-            ::unlink(item.path.c_str());
+            if (::unlink(item.path.c_str()) == 0) emptied.insert(folder_of(item.path));
         }
         std::vector<std::string> folders = walked.walked_folders;
         for (const add_item& item : m_items)
-            if (item.directory) folders.push_back(item.path);
-        // Deepest first, so a folder emptied by removing its subfolders goes too.
+            if (item.directory) folders.push_back(lexical_path(item.path));
+        // Deepest first, so a folder whose last subfolder went goes too.
         std::sort(folders.begin(), folders.end(),
                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         for (const std::string& f : folders)
-            ::rmdir(f.c_str());
+            if (emptied.count(f) && ::rmdir(f.c_str()) == 0) emptied.insert(folder_of(f));
     }
 
     const zip_options& m_options;
@@ -344,6 +382,7 @@ private:
     archive_change m_change;
     std::vector<add_item> m_items;
     bool m_skipped = false;
+    bool m_nothing_written = false; // every entry's file turned out unreadable
 };
 
 } // namespace

@@ -100,6 +100,7 @@ std::uint32_t archive_change::open_zip(std::uint64_t expected_size, bool in_plac
     m_source =
         std::make_unique<archive_source>(m_lock.fd(), fresh ? 0 : m_archive.prefix, *m_output);
     m_source->set_empty_archive_comment(m_archive.raw_comment);
+    m_source->set_before_commit(m_before_commit);
     if (in_place_allowed && !m_new && !fresh) {
         std::uint64_t end = end_of_entries();
         // An archive without entries has nothing to keep; it is simply rewritten.

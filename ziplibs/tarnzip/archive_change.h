@@ -17,6 +17,7 @@
 #include "libzip_open.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ public:
     // archive_source). fresh: ignore the old contents (repair).
     std::uint32_t open_zip(std::uint64_t expected_size, bool in_place_allowed, bool fresh = false);
     zip_t* zip() const { return m_zip.get(); }
+    // A last look at the written archive before close_zip() commits it (archive_source).
+    void before_commit(std::function<bool(archive_output&)> hook)
+    {
+        m_before_commit = std::move(hook);
+    }
     std::uint32_t close_zip();
     // Drops the libzip handle and every unwritten change.
     void discard_zip();
@@ -63,6 +69,7 @@ private:
     std::unique_ptr<archive_output> m_output;
     std::unique_ptr<archive_source> m_source;
     zip_handle m_zip;
+    std::function<bool(archive_output&)> m_before_commit;
 };
 
 // Where an entry's local record (header, data, data descriptor) ends: absolute, as its offsets.

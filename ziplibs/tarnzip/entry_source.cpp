@@ -3,6 +3,7 @@
 #include "dostime.h"
 #include "entry_info.h"
 
+#include <cerrno>
 #include <cstring>
 #include <tarn.h>
 #include <zlib.h>
@@ -111,9 +112,18 @@ zip_int64_t entry_source::stat(zip_stat_t* st)
         st->comp_size = m_compressed;
         st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
     } else if (m_pipeline->pieces(file) == 1) {
-        // One piece: wait for it now, so libzip knows the compressed size before writing.
-        if (!current_piece())
-            return fail(m_emit.stopped() ? ZIP_ER_CANCELLED : ZIP_ER_READ, m_item.read_error);
+        // One piece: wait for it now, so libzip knows the sizes before writing. The size is what
+        // was read, which is not always what the file reported when it was planned.
+        if (!current_piece()) {
+            if (!give_up())
+                return fail(m_emit.stopped() ? ZIP_ER_CANCELLED : ZIP_ER_READ, m_item.read_error);
+            st->comp_method = ZIP_CM_STORE;
+            st->size = st->comp_size = st->crc = 0;
+            st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        m_stats.record.size = m_current->input_length;
+        st->size = m_current->input_length;
         st->crc = m_current->crc;
         st->comp_size = m_current->length;
         st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
@@ -130,6 +140,7 @@ zip_int64_t entry_source::read(void* data, zip_uint64_t len)
     while (given < len && !m_finished) {
         if (!current_piece()) {
             if (given > 0) break; // hand over what is there; the failure comes with the next call
+            if (give_up()) return 0;
             return fail(m_emit.stopped() ? ZIP_ER_CANCELLED : ZIP_ER_READ, m_item.read_error);
         }
         std::size_t n = static_cast<std::size_t>(
@@ -144,6 +155,7 @@ zip_int64_t entry_source::read(void* data, zip_uint64_t len)
                     : static_cast<std::uint32_t>(crc32_combine(
                           m_crc, m_current->crc, static_cast<z_off_t>(m_current->input_length)));
         m_compressed += m_current->length;
+        m_read += m_current->input_length;
         m_pipeline->release(file, m_piece);
         m_current = nullptr;
         m_offset = 0;
@@ -157,9 +169,26 @@ zip_int64_t entry_source::read(void* data, zip_uint64_t len)
     return static_cast<zip_int64_t>(given);
 }
 
+bool entry_source::give_up()
+{
+    // A replaced entry must not be lost for a file that cannot be read: that change fails, and
+    // is made again without the file.
+    if (m_emit.stopped() || m_item.replaces || m_item.read_error == 0) return false;
+    if (!m_given_up) {
+        m_given_up = true;
+        m_finished = true;
+        m_current = nullptr;
+        m_stats.record.size = m_read;
+        m_pipeline->abandon(*m_item.pipeline_file);
+        if (!m_emit.skipping(m_item.path, m_item.read_error == ENOENT ? 0 : 4)) return false;
+    }
+    return true;
+}
+
 void entry_source::finish()
 {
     m_finished = true;
+    if (m_item.pipeline_file) m_stats.record.size = m_read;
     m_stats.record.compressed_size = m_compressed + (m_encrypted ? 12 : 0);
     m_stats.record.spare1 = static_cast<std::int32_t>(m_crc);
     m_stats.record.ratio = compression_ratio(m_stats.record.size, m_stats.record.compressed_size);
@@ -184,7 +213,7 @@ zip_int64_t entry_source::handle(void* data, zip_uint64_t len, zip_source_cmd_t 
         return read(data, len);
     case ZIP_SOURCE_CLOSE:
         if (!m_item.pipeline_file && !m_finished) finish();
-        if (!m_finished || m_done_sent) return 0;
+        if (!m_finished || m_done_sent || m_given_up) return 0;
         m_done_sent = true;
         if (!m_emit.stats(TARN_MSG_STATUS, m_stats) || !m_emit.stats(TARN_MSG_DONE, m_stats))
             return fail(ZIP_ER_CANCELLED, 0);

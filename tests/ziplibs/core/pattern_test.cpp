@@ -23,13 +23,15 @@ TEST(Patterns, OldDesktopRules)
         {"a?c", "abbc", false},
         {"*", "", true},
         {"", "", true},
-        {"readme", "README", true},
+        {"readme", "README", false}, // a plain name is exact: case counts
+        {"README", "README", true},
         {"readme", "readme.txt", false},
+        {"ПРИВЕТ.txt", "ПРИВЕТ.txt", true},
         {"*b*", "aaa", false},
         {"sub/*", "sub/", true},
         {"?", "ä", true}, // one character, two bytes
         {"ÄPFEL*", "äpfel.txt", true},
-        {"ПРИВЕТ.txt", "привет.TXT", true},
+        {"ПРИВЕТ.*", "привет.TXT", true},
         {"*.c", "x.cc", false},
     };
     for (const row& r : rows)
@@ -48,7 +50,8 @@ TEST(Patterns, FilterCombinesNamesIncludesAndExcludes)
 {
     name_filter f({"src/*", "README"}, {"*.c", "*.h", "README"}, {"*test*"});
     EXPECT_TRUE(f.selects("src/main.c"));
-    EXPECT_TRUE(f.selects("readme"));
+    EXPECT_TRUE(f.selects("README"));
+    EXPECT_FALSE(f.selects("readme"));
     EXPECT_FALSE(f.selects("src/main.o"));      // not included
     EXPECT_FALSE(f.selects("src/test_main.c")); // excluded
     EXPECT_FALSE(f.selects("lib/x.c"));         // not named
