@@ -133,6 +133,10 @@ private:
                 continue;
             }
             if (S_ISDIR(st.st_mode)) {
+                if (m_options.recurse && m_walking.count({st.st_dev, st.st_ino})) {
+                    problem(full, 4); // a link back to a folder above it: a loop
+                    continue;
+                }
                 if (selected(pattern, rel) || m_options.recurse) folder_entry(full, st);
                 if (m_options.recurse) walk(folder, rel, pattern);
             } else if (selected(pattern, rel)) {

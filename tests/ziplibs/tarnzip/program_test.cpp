@@ -45,9 +45,11 @@ TEST_F(tarnzip_cli, AddsDeletesAndCommentsLikeZip)
     EXPECT_EQ(del.status, 0) << del.out;
     EXPECT_NE(del.out.find("deleting: b.txt"), std::string::npos) << del.out;
 
-    shell_run encrypted = tarnzip_program("-P secret -e -j p.zip b.txt a.txt");
+    // As with zip, a password given when adding encrypts: -e is implied.
+    shell_run encrypted = tarnzip_program("-P secret -j p.zip b.txt a.txt");
     EXPECT_EQ(encrypted.status, 0) << encrypted.out;
     EXPECT_TRUE(unzip_tests("p.zip", "secret"));
+    EXPECT_FALSE(unzip_tests("p.zip"));
 }
 
 TEST_F(tarnzip_cli, ExitStatusIsTheResultCodeOverTen)

@@ -218,6 +218,25 @@ TEST_F(tarnzip_safety, UnreadableSourcesAreSkippedAndTheRestIsAdded)
                          {"b.txt", 0}, {"c.txt", 4}, {"missing.txt", 0}, {"pipe", 4}}));
     EXPECT_EQ(listing("u.zip"), "a.txt\nd.txt\n");
     EXPECT_TRUE(unzip_tests("u.zip"));
+    EXPECT_TRUE(sevenzip_tests("u.zip"));
+    EXPECT_EQ(run_shell("python3 -m zipfile -t u.zip >/dev/null 2>&1"), 0);
+    // A skip costs that file alone: every other file was read, compressed and written once.
+    const std::vector<std::string> done = call.names(TARN_MSG_DONE);
+    for (const char* name : {"a.txt", "d.txt"})
+        EXPECT_EQ(std::count(done.begin(), done.end(), name), 1) << name;
+
+    // The same in an archive that exists: the change is appended, without the vanished file.
+    put("b.txt", sample_text(10000, 2));
+    put("e.txt", sample_text(10000, 5));
+    zip_call again;
+    again.stop_when = [](const zip_message& m) {
+        if (m.code == TARN_MSG_COUNT) fs::remove("b.txt");
+        return false;
+    };
+    EXPECT_EQ(zip({"u.zip", "b.txt", "e.txt"}, &again), 40u);
+    EXPECT_EQ(listing("u.zip"), "a.txt\nd.txt\ne.txt\n");
+    EXPECT_TRUE(unzip_tests("u.zip"));
+    EXPECT_TRUE(sevenzip_tests("u.zip"));
 }
 
 TEST_F(tarnzip_safety, AKilledAppendIsUndoneByTheNextOperation)
@@ -244,6 +263,14 @@ TEST_F(tarnzip_safety, AKilledAppendIsUndoneByTheNextOperation)
             EXPECT_FALSE(fs::exists(archive + ".tarn-journal"));
         }
     }
+    // A new archive killed before its rename leaves no archive, only files the next run removes.
+    EXPECT_EQ(run_program_killed_by({(dir() / "n.zip").string(), "b.txt"}, "temp-written"),
+              SIGKILL);
+    EXPECT_FALSE(fs::exists("n.zip"));
+    EXPECT_EQ(zip({"n.zip", "missing.txt"}), 40u); // and a failed one leaves none either
+    EXPECT_FALSE(fs::exists("n.zip"));
+    EXPECT_EQ(leftovers(dir(), {"a.txt", "b.txt", "c.txt", "k.zip"}), std::vector<std::string>{});
+
     // A rewrite killed before its rename leaves only a temporary file, removed next time.
     EXPECT_EQ(run_program_killed_by({"-d", archive, "a.txt"}, "temp-written"), SIGKILL);
     EXPECT_EQ(read_file("k.zip"), before);
