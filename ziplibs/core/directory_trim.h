@@ -1,9 +1,12 @@
-// Taking entries out of a freshly written archive by its central directory alone.
+// The last look at a central directory libzip has written, before the change is committed.
 //
-// An add whose file could not be read after all has already handed libzip an (empty) entry for
-// it. Rather than writing everything again, the central directory is written anew without the
-// records of such entries: their local headers stay behind as unused bytes between entries,
-// which readers going by the central directory never look at.
+// Two things are mended there by writing the directory anew (the entries' data stay put):
+// - An add whose file could not be read after all has already handed libzip an (empty) entry for
+//   it. Rather than writing everything again, its record is left out: the local header stays
+//   behind as unused bytes between entries, which readers going by the directory never look at.
+// - libzip writes a size or offset of exactly 0xFFFFFFFF as it is, though that value means "see
+//   the ZIP64 field", and leaves it out of the ZIP64 field: such records get the ZIP64 values.
+// The end records are written anew too, ZIP64 ones wherever a value reaches its field's limit.
 #pragma once
 
 #include "archive_output.h"

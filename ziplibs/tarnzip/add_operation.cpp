@@ -237,19 +237,31 @@ private:
         }
     }
 
-    // Takes the entries of unreadable files out of the directory; when no entry of this add is
-    // left, the change is dropped instead.
-    bool leave_out_unreadable(archive_output& out)
+    // Takes the entries of unreadable files out of the directory (when no entry of this add is
+    // left, the change is dropped instead), and mends what libzip writes at the ZIP64 limits.
+    bool finish_directory(archive_output& out)
     {
         std::set<std::string> dropped;
         for (const add_item& i : m_items)
             if (i.read_error != 0) dropped.insert(i.stored_name);
-        if (dropped.empty()) return true;
-        if (dropped.size() == m_items.size()) {
+        if (!dropped.empty() && dropped.size() == m_items.size()) {
             m_nothing_written = true;
             return false;
         }
+        if (dropped.empty() && !near_zip64_limits(out)) return true;
         return drop_directory_records(out, dropped).has_value();
+    }
+
+    // Whether a size or offset in the archive may reach 0xFFFFFFFF.
+    bool near_zip64_limits(const archive_output& out) const
+    {
+        constexpr std::uint64_t limit = 0xFFFFFFFFull;
+        if (out.end() >= limit) return true;
+        for (const cd_entry& e : m_change.archive().entries)
+            if (e.size >= limit || e.compressed_size >= limit) return true;
+        return std::any_of(m_items.begin(), m_items.end(), [](const add_item& i) {
+            return static_cast<std::uint64_t>(i.st.st_size) + growth_limit >= limit;
+        });
     }
 
     std::uint32_t write_once()
@@ -259,7 +271,7 @@ private:
         std::uint64_t expected = m_change.archive().file_size;
         for (const add_item& i : m_items)
             expected += static_cast<std::uint64_t>(i.st.st_size) + 1024;
-        m_change.before_commit([this](archive_output& out) { return leave_out_unreadable(out); });
+        m_change.before_commit([this](archive_output& out) { return finish_directory(out); });
         if (std::uint32_t code = m_change.open_zip(expected, !replaces); code != result::ok)
             return code;
 
