@@ -7,6 +7,8 @@ Each corpus is made once under the bench folder and reused while its recipe stay
   large  a few large files, ~370 MB: generated text logs, the biggest shared library on the
          machine, pseudo-random data
   tiny   100,000 tiny files in 100 folders
+  links  /usr/include and /usr/share/doc as `cp -r` copies them (symbolic links kept as links),
+         with one folder hard-linked again as `cp -al` makes a snapshot: a disk as it really is
 Every corpus is zipped once with Info-ZIP `zip -6` (the common input of every reader); `tiny`
 is also put in a tar archive, because `tar` extracting it is the yardstick for creating files.
 """
@@ -128,7 +130,17 @@ def make_tiny(target: Path) -> None:
             (path / f"f{n:04d}.txt").write_text(text)
 
 
-MAKERS = {"tree": make_tree, "large": make_large, "tiny": make_tiny}
+def make_links(target: Path) -> None:
+    for root, name in (("/usr/include", "include"), ("/usr/share/doc", "doc")):
+        _run(["cp", "-r", root, str(target / name)])
+    # Links that lead nowhere in the copy would be reported and skipped by every tool alike.
+    _run(["find", "-L", str(target), "-type", "l", "-delete"])
+    linux = target / "include" / "linux"
+    if linux.is_dir():
+        _run(["cp", "-al", str(linux), str(target / "linux-snapshot")])
+
+
+MAKERS = {"tree": make_tree, "large": make_large, "tiny": make_tiny, "links": make_links}
 NEEDS_TAR = {"tiny"}
 
 
