@@ -1,5 +1,6 @@
 // Copying a range of one file into another: in the kernel on one file system, through a buffer
 // between two (where copy_file_range refuses), with the same bytes either way.
+#include "compress_pipeline.h"
 #include "file_io.h"
 #include "scratch.h"
 #include "unique_fd.h"
@@ -53,4 +54,35 @@ TEST(CopyRange, CopiesTheSameBytesWithinAndAcrossFileSystems)
         EXPECT_EQ(errno, 0);
     }
     if (across) ::unlink(shm.c_str());
+}
+
+TEST(ReadPiece, ReadsWhatTheFileHoldsNowNotWhatItOnceSaid)
+{
+    scratch_dir dir;
+    write_file(dir.path() / "f", "0123456789");
+    tarn::unique_fd fd(::open((dir.path() / "f").c_str(), O_RDONLY));
+    ASSERT_TRUE(fd);
+    struct row
+    {
+        std::uint64_t offset, length, more;
+        const char* expected;
+    };
+    const row rows[] = {
+        {0, 4, 0, "0123"},         // a middle piece: what was planned
+        {0, 4, 100, "0123456789"}, // the last piece of a file that grew: to its end
+        {0, 4, 3, "0123456"},      // but no further than allowed
+        {0, 20, 0, "0123456789"},  // a file that shrank: what is left
+        {8, 4, 0, "89"},           {20, 4, 5, ""},
+    };
+    for (const row& r : rows) {
+        tarn::byte_buffer into;
+        ASSERT_EQ(tarn::read_piece(fd.get(), into, r.offset, r.length, r.more), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(into.data()), into.size()), r.expected)
+            << r.offset << "+" << r.length << " (" << r.more << " more)";
+    }
+    // Files under /proc say they hold nothing.
+    tarn::unique_fd proc(::open("/proc/version", O_RDONLY));
+    tarn::byte_buffer version;
+    ASSERT_EQ(tarn::read_piece(proc.get(), version, 0, 0, 1 << 20), 0);
+    EXPECT_GT(version.size(), 10u);
 }

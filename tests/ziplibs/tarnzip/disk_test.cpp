@@ -3,11 +3,15 @@
 #include "zip_test_fixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -116,6 +120,42 @@ TEST_F(tarnzip_disk, ATreeComesOutAsZipStoresItWithEveryDifferenceReported)
     ASSERT_EQ(run_shell("unzip -qq z.zip -d x-zip && unzip -qq k.zip -d x-ours"), 0);
     fs::remove_all("x-zip/t/loopy/inner/back");
     EXPECT_EQ(run_shell("diff -r x-zip x-ours"), 0);
+}
+
+TEST_F(tarnzip_disk, WhatCannotBeStoredIsReportedAndTheRestIsAdded)
+{
+    put("s/ok.txt", "ok");
+    // A socket, and a path longer than the system takes (made a folder at a time).
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "s/socket");
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+    const std::string part(200, 'd');
+    std::string deep = "s/deep";
+    fs::create_directories(deep);
+    int at = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 25; ++level) {
+        ASSERT_EQ(::mkdirat(at, part.c_str(), 0755), 0);
+        int next = ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        at = next;
+        if (level < 19) deep += "/" + part;
+    }
+    ::close(at);
+
+    zip_call call;
+    EXPECT_EQ(zip({"-r", "s.zip", "s", "/dev/null"}, &call), 40u);
+    auto skips = call.skips();
+    std::sort(skips.begin(), skips.end());
+    ASSERT_EQ(skips.size(), 3u);
+    EXPECT_EQ(skips[0], (std::pair<std::string, int>{"/dev/null", 4}));
+    EXPECT_EQ(skips[1].first.compare(0, deep.size(), deep), 0); // too long
+    EXPECT_EQ(skips[1].second, 4);
+    EXPECT_EQ(skips[2], (std::pair<std::string, int>{"s/socket", 4}));
+    EXPECT_EQ(listing("s.zip"), "s/ok.txt\n");
+    run_shell("rm -rf s"); // removes what is too deep for std::filesystem
 }
 
 TEST_F(tarnzip_disk, GivenPathsAreMadeLexicalAndAddedOnce)
