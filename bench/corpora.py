@@ -7,8 +7,9 @@ Each corpus is made once under the bench folder and reused while its recipe stay
   large  a few large files, ~370 MB: generated text logs, the biggest shared library on the
          machine, pseudo-random data
   tiny   100,000 tiny files in 100 folders
-  links  /usr/include and /usr/share/doc as `cp -r` copies them (symbolic links kept as links),
-         with one folder hard-linked again as `cp -al` makes a snapshot: a disk as it really is
+  mixed  /usr/include and /usr/share/doc as `cp -r` copies them (symbolic links kept as links),
+         one folder hard-linked again as `cp -al` makes a snapshot, and a few large files
+         (a log, a library, half-random data): a disk as it really is
 Every corpus is zipped once with Info-ZIP `zip -6` (the common input of every reader); `tiny`
 is also put in a tar archive, because `tar` extracting it is the yardstick for creating files.
 """
@@ -130,7 +131,7 @@ def make_tiny(target: Path) -> None:
             (path / f"f{n:04d}.txt").write_text(text)
 
 
-def make_links(target: Path) -> None:
+def make_mixed(target: Path) -> None:
     for root, name in (("/usr/include", "include"), ("/usr/share/doc", "doc")):
         _run(["cp", "-r", root, str(target / name)])
     # Links that lead nowhere in the copy would be reported and skipped by every tool alike.
@@ -138,9 +139,18 @@ def make_links(target: Path) -> None:
     linux = target / "include" / "linux"
     if linux.is_dir():
         _run(["cp", "-al", str(linux), str(target / "linux-snapshot")])
+    (target / "large").mkdir()
+    _write_log(target / "large" / "server.log", 40 * MiB, seed=6)
+    library = _biggest_library()
+    shutil.copyfile(library, target / "large" / library.name)
+    rng = random.Random(7)
+    with open(target / "large" / "mixed.bin", "wb") as out:
+        block = rng.randbytes(64 * 1024)
+        for i in range(32):
+            out.write(rng.randbytes(MiB) if i % 2 else block * 16)
 
 
-MAKERS = {"tree": make_tree, "large": make_large, "tiny": make_tiny, "links": make_links}
+MAKERS = {"tree": make_tree, "large": make_large, "tiny": make_tiny, "mixed": make_mixed}
 NEEDS_TAR = {"tiny"}
 
 
