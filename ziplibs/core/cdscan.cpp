@@ -182,7 +182,8 @@ bool local_header_agrees(std::span<const std::uint8_t> whole, const cd_entry& e)
     std::uint32_t csize = le32(h + 18);
     std::uint32_t usize = le32(h + 22);
     zip64_needs needs{usize == 0xFFFFFFFF, csize == 0xFFFFFFFF, false, false};
-    extra_values x = parse_extra_fields(whole.subspan(local_size + name_len, extra_len), needs, name);
+    extra_values x =
+        parse_extra_fields(whole.subspan(local_size + name_len, extra_len), needs, name);
     return le32(h + 14) == e.crc && x.size.value_or(usize) == e.size &&
            x.compressed_size.value_or(csize) == e.compressed_size;
 }

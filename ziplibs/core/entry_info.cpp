@@ -70,8 +70,7 @@ bool entry_is_symlink(const cd_entry& e)
 std::optional<std::uint32_t> entry_unix_permissions(const cd_entry& e)
 {
     auto mode = unix_mode(e);
-    if (!mode || ((*mode & S_IFMT) != 0 && !S_ISREG(*mode) && !S_ISDIR(*mode)))
-        return std::nullopt;
+    if (!mode || ((*mode & S_IFMT) != 0 && !S_ISREG(*mode) && !S_ISDIR(*mode))) return std::nullopt;
     return *mode & 0777;
 }
 

@@ -32,7 +32,11 @@ namespace {
 std::size_t utf8_char_length(std::string_view text, std::size_t i)
 {
     auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    std::size_t n = lead < 0x80         ? 1
+                    : (lead >> 5) == 6  ? 2
+                    : (lead >> 4) == 14 ? 3
+                    : (lead >> 3) == 30 ? 4
+                                        : 0;
     if (n == 0 || i + n > text.size()) return 0;
     return utf8::valid(text.substr(i, n)) ? n : 0;
 }

@@ -245,10 +245,9 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
 // Deepest folders first: a parent whose stored bits forbid entering it is changed last.
 void extractor::set_folder_times()
 {
-    std::stable_sort(m_folder_times.begin(), m_folder_times.end(),
-                     [](const folder_time& a, const folder_time& b) {
-                         return a.parts.size() > b.parts.size();
-                     });
+    std::stable_sort(
+        m_folder_times.begin(), m_folder_times.end(),
+        [](const folder_time& a, const folder_time& b) { return a.parts.size() > b.parts.size(); });
     m_folder.reset();
     m_folder_parts.clear();
     for (const folder_time& f : m_folder_times) {

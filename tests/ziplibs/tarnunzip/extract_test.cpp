@@ -3,8 +3,8 @@
 #include "scratch.h"
 #include "unzip_harness.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,8 +188,8 @@ TEST_F(Extracting, NamesThatMatchNothingAreReported)
         std::vector<std::string> op;
         std::int32_t done_message;
     };
-    for (const row& r : {row{{"-v"}, TARN_MSG_LISTING}, row{{"-t"}, TARN_MSG_DONE},
-                         row{{"-o"}, TARN_MSG_DONE}}) {
+    for (const row& r :
+         {row{{"-v"}, TARN_MSG_LISTING}, row{{"-t"}, TARN_MSG_DONE}, row{{"-o"}, TARN_MSG_DONE}}) {
         SCOPED_TRACE(r.op[0]);
         unzip_call call;
         EXPECT_EQ(extract(call, r.op, {"a.txt", "nosuch", "*.none", "sub/*"}), 40u);

@@ -4,9 +4,9 @@
 #include "unzip_harness.h"
 #include "zip_builder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -198,8 +198,8 @@ TEST_F(PeerNames, Utf8AndRawByteNamesComeBackAsStored)
     EXPECT_EQ(read_file(out / "\x84\x94\x81.txt"), "cp437");
     fs::path peer = m_dir / "peer";
     fs::create_directories(peer);
-    ASSERT_EQ(run_shell("cd " + shell_quote(peer.string()) + " && unzip -qq " + shell_quote(infozip)),
-              0);
+    ASSERT_EQ(
+        run_shell("cd " + shell_quote(peer.string()) + " && unzip -qq " + shell_quote(infozip)), 0);
     EXPECT_EQ(read_file(peer / "\x84\x94\x81.txt"), "cp437");
 
     unzip_call seven;

@@ -73,8 +73,10 @@ TEST_F(EntryNames, ListedNamesFollowTheHostThatMadeThem)
     const row rows[] = {
         {"d/back\\slash", made_on_unix, "d/back\\slash"},
         {"X:name", made_on_unix, "X:name"},
-        {"lat\xE9in", made_on_unix, "lat\\xE9in"},   // not UTF-8: escaped for display
-        {"Gr\xC3\xBC\xC3\x9F" "e", made_on_unix, "Grüße"}, // UTF-8 without the flag
+        {"lat\xE9in", made_on_unix, "lat\\xE9in"}, // not UTF-8: escaped for display
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         made_on_unix, "Grüße"}, // UTF-8 without the flag
         {"w\\dos\\file", made_on_dos, "w/dos/file"},
         {"lat\xE9in", made_on_dos, "latΘin"}, // code page 437
         {"\x84\x94\x81", made_on_dos, "äöü"},
