@@ -136,7 +136,12 @@ void unzip_reporter::on_entry_done()
 
 void unzip_reporter::on_replace(tarn_replace& question)
 {
+    // With -j the question names the file as it is written, not the entry's stored path.
+    const char* stored = question.name;
+    const bool junked = m_junk_paths && m_current.active && name_of(stored) == m_current.name;
+    if (junked) question.name = m_current.shown.c_str();
     m_questions.answer_replace(question);
+    question.name = stored;
     if (!m_current.active) return;
     if (question.new_name && question.new_name[0] != '\0') {
         m_current.shown = question.new_name;

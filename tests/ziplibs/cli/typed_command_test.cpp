@@ -114,6 +114,9 @@ TEST_F(TypedCommands, TarnunzipReadsWhatUnzipReadsWithItsExitStatus)
     EXPECT_EQ(junked.exit_status, 0) << junked.err;
     EXPECT_TRUE(contains(junked.out, "  inflating: deep.txt\n")) << junked.out;
     EXPECT_TRUE(fs::is_regular_file(dir / "flat/deep.txt"));
+    const auto again = run(tarnunzip, {"-j", "k.zip", "sub/deep.txt", "-d", "flat"}, "n\n");
+    EXPECT_EQ(again.exit_status, 0) << again.err;
+    EXPECT_TRUE(contains(again.err, "replace deep.txt? ")) << again.err;
 }
 
 TEST_F(TypedCommands, TarnzipTakesSwitchesAsZipDoes)
