@@ -49,7 +49,7 @@ std::vector<std::string> library_arguments(const std::string& password,
 
 std::string existing_archive_name(const std::string& given)
 {
-    if (exists(given)) return given;
+    if (is_file(given)) return given;
     for (const char* suffix : {".zip", ".ZIP"})
         if (is_file(given + suffix)) return given + suffix;
     return given;

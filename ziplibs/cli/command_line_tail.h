@@ -30,7 +30,8 @@ std::vector<std::string> library_arguments(const std::string& password,
                                            const std::string& archive, const entry_lists& lists);
 
 // The archive the user means: the name as given when such a file exists, else the name with
-// ".zip" or ".ZIP" added when one of those exists (as unzip looks), else the name as given.
+// ".zip" or ".ZIP" added when one of those exists (as unzip looks: a folder "k" does not hide
+// "k.zip"), else the name as given.
 std::string existing_archive_name(const std::string& given);
 // The name of an archive to write: ".zip" is added when the last part of the name has no
 // suffix and no file of that name exists (as zip names a new archive).

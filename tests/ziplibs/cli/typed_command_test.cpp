@@ -74,6 +74,9 @@ protected:
 
 TEST_F(TypedCommands, TarnunzipReadsWhatUnzipReadsWithItsExitStatus)
 {
+    // A folder named as typed does not hide the archive with the suffix.
+    fs::create_directories(dir / "k");
+    fs::create_directories(dir / "peer/k");
     struct row
     {
         std::vector<std::string> args;
