@@ -1,6 +1,7 @@
 #pragma once
-// Splitting the names stored in an archive. Zip archives separate folders with '/', but some
-// tools on the old desktop wrote '\', so both count as separators here.
+// Splitting the names stored in an archive. The libraries deliver every name with '/' between
+// folders, whatever tool made the entry (a '\' written by DOS tools is already a '/'), so '/'
+// is the only separator: a '\' in a name made on Unix is part of that name.
 
 #include <QString>
 
@@ -10,7 +11,7 @@ namespace StoredName {
 qsizetype lastSeparator(const QString& name);
 inline bool isSeparator(QChar c)
 {
-    return c == u'/' || c == u'\\';
+    return c == u'/';
 }
 
 // The folder path up to and including the last separator; empty for a name without folder.

@@ -800,13 +800,12 @@ void TExploreForm::fileEntry(const TZipFileStats& FileStats)
     ++m_totals.FileCount;
 }
 
-// Every folder made during a listing is remembered by its path (separators made alike), so
+// Every folder made during a listing is remembered by its path, so
 // each stored path is walked once however many entries it holds.
 FolderNode* TExploreForm::EnsureFolderPath(const QString& Path)
 {
     if (!m_listingRoot) return nullptr;
-    QString key = Path;
-    key.replace(u'\\', u'/');
+    const QString& key = Path;
     if (FolderNode* known = m_listingFolders.value(key)) return known;
     if (key.count(u'/') > MaxFolderDepth) throw std::length_error("folders nested too deep");
 

@@ -72,6 +72,12 @@ TEST_F(ContentsTreeTest, StoredPathsBecomeASortedFolderTree)
          true,
          4,
          4},
+        {"a backslash is part of a name made on Unix",
+         {{u"d/back\\slash"_s, "x"}, {u"a\\b/c"_s, "c"}},
+         u"CASE.ZIP\n  a\\b\n  d\n"_s,
+         true,
+         2,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -12,25 +12,29 @@ inline bool is_switch(std::string_view arg)
     return arg.size() > 1 && arg.front() == '-';
 }
 
-// argv[first] is the first argument that is not a switch: the archive. Fills the line's archive
-// and entry_args (the password, the switches, then the archive and everything after it), or sets
-// show_help (nothing given at all) or error (switches but no archive).
-template <class CommandLine>
-void finish_command_line(CommandLine& line, int argc, const char* const* argv, int first,
-                         const std::string& password, const std::vector<std::string>& switches)
+// What follows the archive: names, include and exclude patterns, a destination folder.
+struct entry_lists
 {
-    if (first >= argc) {
-        if (argc <= 1)
-            line.show_help = true;
-        else
-            line.error = "no archive given";
-        return;
-    }
-    line.archive = argv[first];
-    line.entry_args.push_back(password);
-    line.entry_args.insert(line.entry_args.end(), switches.begin(), switches.end());
-    for (int i = first; i < argc; ++i)
-        line.entry_args.emplace_back(argv[i]);
-}
+    std::vector<std::string> names;
+    std::vector<std::string> includes;
+    std::vector<std::string> excludes;
+    std::string destination; // empty: none given
+};
+
+// The entry's argument list: the password, the switches (with their values), the archive, the
+// names, then "-i" and "-x" with their patterns and "-d" with the folder. An archive name that
+// begins with '-' (given after "--") gets "./" in front, so the library cannot take it for a
+// switch.
+std::vector<std::string> library_arguments(const std::string& password,
+                                           const std::vector<std::string>& switches,
+                                           const std::string& archive, const entry_lists& lists);
+
+// The archive the user means: the name as given when such a file exists, else the name with
+// ".zip" or ".ZIP" added when one of those exists (as unzip looks: a folder "k" does not hide
+// "k.zip"), else the name as given.
+std::string existing_archive_name(const std::string& given);
+// The name of an archive to write: ".zip" is added when the last part of the name has no
+// suffix and no file of that name exists (as zip names a new archive).
+std::string new_archive_name(const std::string& given);
 
 } // namespace tarn::cli

@@ -1,4 +1,5 @@
 // tarnunzip: extract, list or test a zip archive from the terminal through libtarnunzip.
+#include "access_problem.h"
 #include "display_name.h"
 #include "exit_status.h"
 #include "interrupt_flag.h"
@@ -28,11 +29,17 @@ int main(int argc, char** argv)
         return exit_status(usage_error_code);
     }
 
+    if (const std::string folder = archive_is_folder(line.archive); !folder.empty()) {
+        std::fprintf(stderr, "tarnunzip: %s\n", folder.c_str());
+        return exit_status(usage_error_code);
+    }
+
     install_interrupt_handler();
     keep_timezone_loaded();
     terminal term;
     prompts questions(term, line.archive);
     unzip_reporter reporter(line.mode, line.archive, line.quiet, questions, stdout);
+    if (line.junk_paths) reporter.show_junked_names();
 
     std::vector<const char*> args;
     args.reserve(line.entry_args.size());
@@ -41,9 +48,22 @@ int main(int argc, char** argv)
     const uint32_t result = tarnunzip(TARN_INTERFACE_VERSION, static_cast<int32_t>(args.size()),
                                       args.data(), &unzip_reporter::callback, &reporter) &
                             0xFFFF;
-    reporter.finish(result);
-    if (result != 0)
+    const uint32_t reported =
+        reported_result(result, reporter.skips(), line.mode == unzip_mode::test);
+    reporter.finish(reported);
+    const int status = run_exit_status(reported, reporter.skips());
+    if (reported != 0 && status != exit_status(reported)) return status; // cautions said it all
+    if (reported == 100 && line.archive == line.archive_given) {
+        const std::string shown = display_name(line.archive);
+        std::fprintf(stderr, "tarnunzip: cannot find or open %s, %s.zip or %s.ZIP\n", shown.c_str(),
+                     shown.c_str(), shown.c_str());
+    } else if (reported != 0) {
+        std::string problem;
+        if (reported == 400) problem = archive_access_problem(line.archive, false);
+        if (reported == 400 && problem.empty() && line.mode == unzip_mode::extract)
+            problem = destination_access_problem(line.destination);
         std::fprintf(stderr, "tarnunzip: %s: %s\n", display_name(line.archive).c_str(),
-                     result_text(result));
-    return exit_status(result);
+                     problem.empty() ? result_text(reported) : problem.c_str());
+    }
+    return status;
 }

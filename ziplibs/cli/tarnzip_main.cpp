@@ -1,9 +1,12 @@
 // tarnzip: add to, delete from, repair, date or comment a zip archive through libtarnzip.
+#include "access_problem.h"
 #include "display_name.h"
 #include "exit_status.h"
 #include "interrupt_flag.h"
+#include "new_password.h"
 #include "result_text.h"
 #include "tarn.h"
+#include "terminal.h"
 #include "zip_command_line.h"
 #include "zip_reporter.h"
 #include "zip_usage.h"
@@ -15,13 +18,23 @@ using namespace tarn::cli;
 
 int main(int argc, char** argv)
 {
-    const zip_command_line line = parse_zip_command_line(argc, argv);
+    zip_command_line line = parse_zip_command_line(argc, argv);
     if (line.show_help) {
         print_zip_usage(stdout);
         return 0;
     }
     if (!line.error.empty()) {
         std::fprintf(stderr, "tarnzip: %s (try tarnzip --help)\n", line.error.c_str());
+        return exit_status(usage_error_code);
+    }
+
+    std::string problem = archive_is_folder(line.archive);
+    if (problem.empty() && line.encrypt && !line.has_password) {
+        terminal term;
+        ask_new_password(term, line.entry_args[0], problem);
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tarnzip: %s\n", problem.c_str());
         return exit_status(usage_error_code);
     }
 
@@ -35,8 +48,12 @@ int main(int argc, char** argv)
                                     args.data(), &zip_reporter::callback, &reporter) &
                             0xFFFF;
     std::fflush(stdout);
-    if (result != 0)
+    const int status = run_exit_status(result, reporter.skips());
+    if (result != 0 && status != exit_status(result)) return status; // cautions said it all
+    if (result != 0) {
+        if (result == 400 || result == 280) problem = archive_access_problem(line.archive, true);
         std::fprintf(stderr, "tarnzip: %s: %s\n", display_name(line.archive).c_str(),
-                     result_text(result));
-    return exit_status(result);
+                     problem.empty() ? result_text(result) : problem.c_str());
+    }
+    return status;
 }

@@ -100,6 +100,8 @@ void unzip_reporter::on_entry_start(const tarn_stats& entry)
     m_current.folder = is_folder(entry);
     m_current.name = name_of(entry.name);
     m_current.shown = m_current.name;
+    if (m_junk_paths && m_mode == unzip_mode::extract && !m_current.folder)
+        m_current.shown = m_current.shown.substr(m_current.shown.rfind('/') + 1);
 }
 
 void unzip_reporter::print_entry_line(const char* verb, const char* outcome)
@@ -134,7 +136,12 @@ void unzip_reporter::on_entry_done()
 
 void unzip_reporter::on_replace(tarn_replace& question)
 {
+    // With -j the question names the file as it is written, not the entry's stored path.
+    const char* stored = question.name;
+    const bool junked = m_junk_paths && m_current.active && name_of(stored) == m_current.name;
+    if (junked) question.name = m_current.shown.c_str();
     m_questions.answer_replace(question);
+    question.name = stored;
     if (!m_current.active) return;
     if (question.new_name && question.new_name[0] != '\0') {
         m_current.shown = question.new_name;
@@ -148,15 +155,22 @@ void unzip_reporter::on_skipping(const tarn_skipping& skip)
 {
     print_archive_line();
     const std::string name = name_of(skip.name);
+    const bool about_current = m_current.active && name == m_current.name;
+    // Reason 0 outside an entry: a name or mask given that matched no entry.
+    m_skips.count(skip.reason, !about_current);
+    if (skip.reason == TARN_SKIP_NOT_FOUND && !about_current) {
+        std::fprintf(m_out, "caution: filename not matched:  %s\n", display_name(name).c_str());
+        return;
+    }
     if (skip.reason == TARN_SKIP_PASSWORD) m_questions.password_rejected();
     if (m_mode == unzip_mode::test) ++m_failed;
-    const bool about_current = m_current.active && name == m_current.name;
     if (about_current && m_mode == unzip_mode::test && !m_current.line_printed) {
         print_entry_line("    testing", skip_reason_text(skip.reason));
         return;
     }
     if (about_current) m_current.line_printed = true;
-    std::fprintf(m_out, "   skipping: %-22s   %s\n", display_name(name).c_str(),
+    std::fprintf(m_out, "   skipping: %-22s   %s\n",
+                 display_name(about_current ? m_current.shown : name).c_str(),
                  skip_reason_text(skip.reason));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "list_table.h"
+#include "run_outcome.h"
 #include "tarn.h"
 #include "unzip_command_line.h"
 
@@ -26,6 +27,10 @@ public:
 
     // Prints what comes after the last entry (list totals, the test verdict) for the call's result.
     void finish(uint32_t result);
+
+    // -j: entries are shown under the name they are written as, without their folders.
+    void show_junked_names() { m_junk_paths = true; }
+    const skip_tally& skips() const { return m_skips; }
 
 private:
     int32_t handle(int32_t message, void* data);
@@ -61,6 +66,8 @@ private:
     } m_current;
     uint64_t m_tested = 0;
     uint64_t m_failed = 0;
+    bool m_junk_paths = false;
+    skip_tally m_skips;
 };
 
 } // namespace tarn::cli

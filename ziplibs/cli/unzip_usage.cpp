@@ -8,7 +8,9 @@ void print_unzip_usage(FILE* out)
         R"(Usage: tarnunzip [-P password] [-q] [switches] archive [names...] [-x patterns...] [-d folder]
 
 Extracts, lists or tests the entries of a zip archive. Names and patterns choose
-entries (none: all); * and ? match any characters, / included, without case.
+entries (none: all); * and ? match any characters, / included. Switches may be
+grouped (-tq), -d folder may also come before the archive, -- ends the switches,
+and an archive given without .zip is looked for with it.
 
 Operations (one at most; none extracts):
   -v, -l      list the entries: sizes, space saved, date, attributes, name
@@ -37,9 +39,10 @@ Exit status: the library's result code divided by ten, so each code keeps a stat
 of its own below 128:
    0  done                               18  archive locked by another program
    1  nothing to do                      19  stopped (Ctrl-C)
-   4  some entries were skipped          20  test: errors found
+   4  some entries were skipped          20  test: errors found (or a wrong password)
   10  archive not found                  21  test: no entries tested
-  11  not a zip archive, or damaged      40  no access, unknown switch, bad command line
+  11  not a zip archive, or damaged,     40  no access, unknown switch, bad command line
+      or a name matched no entry
   12  out of memory                      41  split archive
   15  disk full                          50  unsupported interface version
   16  corrupted data

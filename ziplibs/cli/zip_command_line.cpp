@@ -1,30 +1,33 @@
 #include "zip_command_line.h"
 
 #include "command_line_tail.h"
+#include "switch_group.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace tarn::cli {
 
 namespace {
 
-bool takes_value(std::string_view arg)
+const switch_letters& zip_letters()
 {
-    return arg == "-b" || arg == "-n" || arg == "-t";
+    static const switch_letters letters{"fue0123456789mSDrjg$!&dFozqh", "bntP", {"-FF"}};
+    return letters;
 }
 
-void note_mode(zip_command_line& line, std::string_view arg)
+void note_mode(zip_command_line& line, const single_switch& s)
 {
-    if (arg == "-d")
+    if (s.text == "-d")
         line.mode = zip_mode::remove;
-    else if (arg == "-F" || arg == "-FF")
+    else if (s.text == "-F" || s.text == "-FF")
         line.mode = zip_mode::fix;
-    else if (arg == "-o")
+    else if (s.text == "-o")
         line.mode = zip_mode::date;
-    else if (arg == "-z")
+    else if (s.text == "-z")
         line.mode = zip_mode::comment;
 }
+
+enum class list_kind { names, includes, excludes };
 
 } // namespace
 
@@ -33,39 +36,92 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
     zip_command_line line;
     std::string password;
     std::vector<std::string> switches;
-    int i = 1;
-    for (; i < argc; ++i) {
+    entry_lists lists;
+    list_kind kind = list_kind::names;
+    bool switches_ended = false, archive_seen = false;
+    std::string archive;
+
+    for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!is_switch(arg)) break;
-        if (arg == "--help" || arg == "-h") {
+        if (!switches_ended && arg == "--") {
+            switches_ended = true;
+            continue;
+        }
+        if (!switches_ended && arg == "--help") {
             line.show_help = true;
             return line;
         }
-        if (arg == "-P" || takes_value(arg)) {
-            if (i + 1 >= argc) {
-                line.error = std::string(arg) + " needs a value";
+        if (switches_ended || !is_switch(arg)) {
+            if (!archive_seen) {
+                archive = std::string(arg);
+                archive_seen = true;
+            } else if (kind == list_kind::includes) {
+                lists.includes.emplace_back(arg);
+            } else if (kind == list_kind::excludes) {
+                lists.excludes.emplace_back(arg);
+            } else {
+                lists.names.emplace_back(arg);
+            }
+            continue;
+        }
+        if (arg == "-i" || arg == "-x") {
+            if (!archive_seen) {
+                line.error = std::string(arg) + " goes after the archive name";
                 return line;
             }
-            if (arg == "-P") {
-                password = argv[++i];
-            } else {
-                switches.emplace_back(arg);
-                switches.emplace_back(argv[++i]);
+            kind = arg == "-x" ? list_kind::excludes : list_kind::includes;
+            continue;
+        }
+        kind = list_kind::names;
+        const switch_group group = split_switch_group(arg, zip_letters());
+        if (!group.unknown.empty()) {
+            line.error = "unknown switch " + group.unknown;
+            return line;
+        }
+        for (std::size_t k = 0; k < group.switches.size(); ++k) {
+            const single_switch& s = group.switches[k];
+            if (s.letter == 'h') {
+                line.show_help = true;
+                return line;
             }
-            continue;
+            if (s.letter == 'q') {
+                line.quiet = true;
+                continue;
+            }
+            std::string value;
+            if (s.letter == 'b' || s.letter == 'n' || s.letter == 't' || s.letter == 'P') {
+                const bool follows = group.value_follows && k + 1 == group.switches.size();
+                if (follows && i + 1 >= argc) {
+                    line.error = s.text + " needs a value";
+                    return line;
+                }
+                value = follows ? argv[++i] : s.value.value_or(std::string());
+            }
+            if (s.letter == 'P') {
+                password = value;
+                line.has_password = true;
+                continue;
+            }
+            line.encrypt = line.encrypt || s.letter == 'e';
+            note_mode(line, s);
+            switches.push_back(s.text);
+            if (s.letter == 'b' || s.letter == 'n' || s.letter == 't') switches.push_back(value);
         }
-        if (arg == "-q") {
-            line.quiet = true;
-            continue;
-        }
-        note_mode(line, arg);
-        switches.emplace_back(arg);
     }
     // As with zip, a password given when adding means the files are to be encrypted with it.
-    if (line.mode == zip_mode::add && !password.empty() &&
-        std::find(switches.begin(), switches.end(), "-e") == switches.end())
+    if (line.mode == zip_mode::add && !password.empty() && !line.encrypt) {
         switches.emplace_back("-e");
-    finish_command_line(line, argc, argv, i, password, switches);
+        line.encrypt = true;
+    }
+    if (!archive_seen) {
+        if (argc <= 1)
+            line.show_help = true;
+        else
+            line.error = "no archive given";
+        return line;
+    }
+    line.archive = new_archive_name(archive);
+    line.entry_args = library_arguments(password, switches, line.archive, lists);
     return line;
 }
 

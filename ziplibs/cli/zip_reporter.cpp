@@ -49,6 +49,14 @@ int32_t zip_reporter::handle(int32_t message, void* data)
     case TARN_MSG_SKIPPING: {
         const auto& skip = *static_cast<const tarn_skipping*>(data);
         end_progress_line();
+        // In delete, reason 0 is a name or mask that matched no entry.
+        const bool unmatched = mode_ == zip_mode::remove && skip.reason == TARN_SKIP_NOT_FOUND;
+        skips_.count(skip.reason, unmatched);
+        if (unmatched) {
+            std::fprintf(out_, "caution: filename not matched:  %s\n",
+                         display_name(skip.name ? skip.name : "").c_str());
+            break;
+        }
         std::fprintf(out_, "  skipping: %s  (%s)\n",
                      display_name(skip.name ? skip.name : "").c_str(),
                      skip_reason_text(skip.reason));

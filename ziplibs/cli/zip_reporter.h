@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run_outcome.h"
 #include "tarn.h"
 #include "zip_command_line.h"
 
@@ -20,6 +21,8 @@ public:
 
     static int32_t callback(int32_t message, void* data, void* user);
 
+    const skip_tally& skips() const { return skips_; }
+
 private:
     int32_t handle(int32_t message, void* data);
     void on_start(const char* verb, const tarn_stats& entry);
@@ -34,6 +37,7 @@ private:
     bool show_progress_;
     std::string verb_;
     bool progress_shown_ = false;
+    skip_tally skips_;
 };
 
 } // namespace tarn::cli

@@ -9,7 +9,9 @@ void print_zip_usage(FILE* out)
 
 Adds files to a zip archive (creating it), or with one of -d, -F, -FF, -o, -z
 changes the archive otherwise. Names are files, folders or masks; * and ? match
-any characters, / included, without case.
+any characters, / included. Switches may be grouped (-rq, -r9) and may follow the
+archive and the names; -- ends the switches. A new archive named without a
+suffix gets .zip.
 
 Adding (no operation switch):
   -f          freshen: replace only entries whose file is newer, add nothing new
@@ -33,7 +35,7 @@ Other operations:
   -o          give the archive file the date of its newest entry
   -z          write the archive comment, read from standard input (empty removes it)
 Program:
-  -P password the password for -e
+  -P password the password for -e (asked on the terminal when not given)
   -q          quiet: print only problems
   -h, --help  this text
 
@@ -46,7 +48,8 @@ Exit status: the library's result code divided by ten:
    1  nothing to do                      19  stopped (Ctrl-C)
    4  some files were skipped            28  cannot create the temporary archive
   10  archive not found                  35  -m would remove the archive's folder
-  11  not a zip archive, or too damaged  37  names repeated after dropping paths
+  11  not a zip archive, or too damaged, 37  names repeated after dropping paths
+      or (-d) a name matched no entry
   12  out of memory                      38  no file entries to date the archive by
   15  disk full                          40  no access, unknown switch, bad command line
   16  corrupted data in an entry to copy 41  split archive

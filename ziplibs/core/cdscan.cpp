@@ -149,7 +149,12 @@ bool read_central_record(positional_reader& r, std::uint64_t pos, std::uint64_t 
     e.aes_version = x.aes_version;
     e.aes_method = x.aes_method;
     e.aes_strength = x.aes_strength;
-    if (with_text) e.name = decode_stored_name(e.raw_name, e.flags, x.unicode_path);
+    if (with_text) {
+        entry_name decoded =
+            decode_entry_name(e.raw_name, e.flags, x.unicode_path, e.version_made_by);
+        e.name = std::move(decoded.name);
+        e.name_escaped = decoded.escaped;
+    }
 
     if (stored_offset > UINT64_MAX - prefix) return false;
     e.local_offset = stored_offset + prefix;
@@ -161,14 +166,38 @@ bool read_central_record(positional_reader& r, std::uint64_t pos, std::uint64_t 
     return true;
 }
 
+constexpr std::uint16_t flag_data_descriptor = 0x0008;
+
+bool local_header_agrees(std::span<const std::uint8_t> whole, const cd_entry& e)
+{
+    const std::uint8_t* h = whole.data();
+    std::size_t name_len = le16(h + 26);
+    std::size_t extra_len = le16(h + 28);
+    if (whole.size() < local_size + name_len + extra_len) return false;
+    auto name = whole.subspan(local_size, name_len);
+    if (le16(h + 8) != e.method ||
+        std::string_view(reinterpret_cast<const char*>(name.data()), name.size()) != e.raw_name)
+        return false;
+    if (le16(h + 6) & flag_data_descriptor) return true; // CRC and sizes follow the data
+    std::uint32_t csize = le32(h + 18);
+    std::uint32_t usize = le32(h + 22);
+    zip64_needs needs{usize == 0xFFFFFFFF, csize == 0xFFFFFFFF, false, false};
+    extra_values x =
+        parse_extra_fields(whole.subspan(local_size + name_len, extra_len), needs, name);
+    return le32(h + 14) == e.crc && x.size.value_or(usize) == e.size &&
+           x.compressed_size.value_or(csize) == e.compressed_size;
+}
+
 void read_local_header(positional_reader& r, std::uint64_t data_limit, cd_entry& e)
 {
     auto h = r.view(e.local_offset, local_size);
     if (h.empty() || le32(h.data()) != sig_local) return;
-    std::uint64_t data = e.local_offset + local_size + le16(h.data() + 26) + le16(h.data() + 28);
+    std::size_t variable = le16(h.data() + 26) + le16(h.data() + 28);
+    std::uint64_t data = e.local_offset + local_size + variable;
     if (data > data_limit || e.compressed_size > data_limit - data) return;
     e.data_offset = data;
     e.local_ok = true;
+    e.local_agrees = local_header_agrees(r.view(e.local_offset, local_size + variable), e);
 }
 
 // Marks every entry whose [local header, end of data) range shares bytes with another's.

@@ -24,8 +24,9 @@ inline constexpr std::uint32_t central_offset_field = 42;
 
 struct cd_entry
 {
-    std::string raw_name; // the stored bytes
-    std::string name;     // decoded to UTF-8 (stored_name.h)
+    std::string raw_name;      // the stored bytes
+    std::string name;          // decoded to UTF-8 (stored_name.h)
+    bool name_escaped = false; // name shows bytes that are not UTF-8 escaped; raw_name is real
     std::string raw_comment;
     std::uint16_t version_made_by = 0;
     std::uint16_t flags = 0;
@@ -51,7 +52,10 @@ struct cd_entry
     std::uint8_t aes_strength = 0;
 
     // Filled from the local header.
-    bool local_ok = false;         // the local header exists and the data fit before the directory
+    bool local_ok = false; // the local header exists and the data fit before the directory
+    // The local header repeats the central record's name, method and (unless a data descriptor
+    // follows the data) CRC and sizes.
+    bool local_agrees = false;
     std::uint64_t data_offset = 0; // absolute
     bool overlaps = false;         // its header or data share bytes with another entry
 

@@ -1,9 +1,13 @@
 #include "confined_dir.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarn {
 
@@ -57,11 +61,59 @@ unique_fd create_temp_file(int dir_fd, mode_t mode, std::string& name)
         for (int i = 0; i < 10; ++i, r /= 36)
             name += digits[r % 36];
         name += ".tmp";
-        int fd = ::openat(dir_fd, name.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return unique_fd(fd);
+        unique_fd fd(::openat(dir_fd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd) {
+            if (errno != EEXIST) return fd;
+            continue;
+        }
+        // The lock marks the file as being written. Another run's cleaning may have taken the
+        // file between its creation and this lock: then the name is gone, and a new one is made.
+        if (::flock(fd.get(), LOCK_EX) != 0) return {};
+        struct stat mine
+        {
+        }, named{};
+        if (::fstat(fd.get(), &mine) == 0 &&
+            ::fstatat(dir_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+            return fd;
     }
     return {};
+}
+
+namespace {
+
+bool is_temp_file_name(std::string_view name)
+{
+    return name.size() > 10 && name.substr(0, 6) == ".tarn-" &&
+           name.substr(name.size() - 4) == ".tmp";
+}
+
+} // namespace
+
+void remove_stale_temp_files(int dir_fd)
+{
+    int listed = ::dup(dir_fd);
+    if (listed < 0) return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent* d = ::readdir(dir)) {
+        if (!is_temp_file_name(d->d_name)) continue;
+        unique_fd fd(::openat(dir_fd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st
+        {
+        };
+        if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // Free lock: the run that wrote it has ended without renaming it. Removed while locked,
+        // so a run that is just creating a file of that name sees it go and makes another.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        ::unlinkat(dir_fd, d->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace tarn

@@ -20,7 +20,12 @@ unique_fd open_folder(int root_fd, const std::vector<std::string>& parts, bool c
 // Opens (creating with parents, following links as the user typed them) the destination root.
 unique_fd open_destination_root(const std::string& path);
 
-// Creates ".tarn-XXXXXXXX.tmp" in dir_fd with the given permission bits (umask applies).
+// Creates ".tarn-XXXXXXXXXX.tmp" in dir_fd with the given permission bits (umask applies),
+// holding an exclusive flock on it for as long as the returned descriptor is open.
 unique_fd create_temp_file(int dir_fd, mode_t mode, std::string& name);
+
+// Removes the files of create_temp_file in dir_fd that no run holds a lock on any more: those
+// of runs killed before renaming them into place.
+void remove_stale_temp_files(int dir_fd);
 
 } // namespace tarn

@@ -1,7 +1,9 @@
 #include "entry_info.h"
 
 #include "dostime.h"
+#include "stored_name.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <tarn.h>
 
@@ -68,8 +70,21 @@ bool entry_is_symlink(const cd_entry& e)
 std::optional<std::uint32_t> entry_unix_permissions(const cd_entry& e)
 {
     auto mode = unix_mode(e);
-    if (!mode || ((*mode & S_IFMT) != 0 && !S_ISREG(*mode))) return std::nullopt;
+    if (!mode || ((*mode & S_IFMT) != 0 && !S_ISREG(*mode) && !S_ISDIR(*mode))) return std::nullopt;
     return *mode & 0777;
+}
+
+std::string entry_disk_name(const cd_entry& e)
+{
+    if (!e.name_escaped) return e.name;
+    std::string name = e.raw_name;
+    std::replace(name.begin(), name.end(), '\0', '_');
+    return name;
+}
+
+bool entry_uses_dos_names(const cd_entry& e)
+{
+    return made_on_dos_host(e.version_made_by);
 }
 
 std::uint8_t compression_ratio(std::uint64_t size, std::uint64_t compressed_size)

@@ -22,12 +22,15 @@ std::string clean_part(std::string_view part)
 
 } // namespace
 
-std::optional<extract_path> clean_extract_path(std::string_view name, bool junk_paths)
+std::optional<extract_path> clean_extract_path(std::string_view name, bool junk_paths,
+                                               bool dos_rules)
 {
     std::string slashed(name);
-    for (char& c : slashed)
-        if (c == '\\') c = '/';
-    if (slashed.empty() || slashed.front() == '/' || drive_letter(slashed)) return std::nullopt;
+    if (dos_rules)
+        for (char& c : slashed)
+            if (c == '\\') c = '/';
+    if (slashed.empty() || slashed.front() == '/' || (dos_rules && drive_letter(slashed)))
+        return std::nullopt;
 
     std::vector<std::string> parts;
     std::size_t pos = 0;

@@ -1,8 +1,9 @@
 // The relative path an entry is extracted to, or nothing when its name must be refused.
 //
-// '\' is read as '/'; empty and "." parts are dropped; control characters become '_'. A name
-// that is absolute (leading '/'), starts with a drive letter ("C:"), holds a ".." part or
-// leaves nothing is refused: such an entry is skipped, never written somewhere else. With
+// With dos_rules, '\' is read as '/' and a name starting with a drive letter ("C:") is refused;
+// without them (names made on Unix) both are ordinary characters. Empty and "." parts are
+// dropped; control characters become '_'. A name that is absolute (leading '/'), holds a ".."
+// part or leaves nothing is refused: such an entry is skipped, never written somewhere else. With
 // junk_paths only the last part is kept (after the same checks).
 #pragma once
 
@@ -19,6 +20,7 @@ struct extract_path
     std::string leaf;                 // the file or folder itself
 };
 
-std::optional<extract_path> clean_extract_path(std::string_view name, bool junk_paths);
+std::optional<extract_path> clean_extract_path(std::string_view name, bool junk_paths,
+                                               bool dos_rules = true);
 
 } // namespace tarn

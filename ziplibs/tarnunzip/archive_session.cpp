@@ -15,15 +15,25 @@ namespace tarn {
 
 namespace {
 
-// A writer killed during an in-place change leaves its journal: the archive's tail may be half
-// written. Put the old archive back before reading it, as the next writer would, but only when no
-// writer holds the lock right now (its change is still running, and readers never wait).
-void recover_interrupted_append(const std::string& path)
+// A journal beside the archive means its tail is being rewritten in place, or was when a writer
+// was killed. While a writer holds the lock its change is still running: the archive is being
+// changed (180), and readers never wait. Without a writer, the old archive is put back before it
+// is read, as the next writer would.
+std::uint32_t recover_interrupted_append(const std::string& path)
 {
-    if (::access(journal_path(path).c_str(), F_OK) != 0) return;
+    if (::access(journal_path(path).c_str(), F_OK) != 0) return result::ok;
     archive_lock lock;
-    if (lock.acquire(path, false) != result::ok) return;
-    recover_interrupted_change(path);
+    std::uint32_t code = lock.acquire(path, false);
+    if (code == result::locked) return code;
+    if (code == result::ok) recover_interrupted_change(path);
+    return result::ok;
+}
+
+bool being_changed(const std::string& path)
+{
+    if (::access(journal_path(path).c_str(), F_OK) != 0) return false;
+    archive_lock lock;
+    return lock.acquire(path, false) == result::locked;
 }
 
 } // namespace
@@ -75,9 +85,11 @@ std::uint32_t archive_session::join(const std::string& last_segment, session_dep
 
 std::uint32_t archive_session::open(const std::string& path, session_depth depth, bool multidisk)
 {
-    recover_interrupted_append(real_file_path(path));
+    if (recover_interrupted_append(real_file_path(path)) == result::locked) return result::locked;
     std::uint32_t code = scan(path, depth);
     if (code == result::split_archive && multidisk) code = join(path, depth);
+    // A writer may have begun its in-place change while the directory was being read.
+    if (code == result::bad_archive && being_changed(real_file_path(path))) return result::locked;
     if (code != result::ok) return code;
     m_zip = std::make_unique<lazy_zip>(m_path, m_archive);
     return result::ok;

@@ -22,9 +22,9 @@ enum class session_depth {
 class archive_session
 {
 public:
-    // Returns the result code: 0, 100 (missing), 400 (no access or a segment missing),
-    // 110 (not a zip or unreadable), 410 (a split set without multidisk), 150 / 280 (a split set
-    // could not be joined in the temporary folder).
+    // Returns the result code: 0, 100 (missing), 180 (a writer is changing it in place), 400 (no
+    // access or a segment missing), 110 (not a zip or unreadable), 410 (a split set without
+    // multidisk), 150 / 280 (a split set could not be joined in the temporary folder).
     std::uint32_t open(const std::string& path, session_depth depth, bool multidisk);
 
     // Walks the central directory again (see scan_directory); false when it could not be read

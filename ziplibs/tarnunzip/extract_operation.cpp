@@ -8,11 +8,13 @@
 #include "operations.h"
 #include "output_file.h"
 #include "result_codes.h"
+#include "unmatched_names.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 
 namespace tarn {
@@ -26,16 +28,23 @@ bool disk_is_full(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
+std::optional<extract_path> entry_path(const cd_entry& e, bool junk_paths)
+{
+    return clean_extract_path(entry_disk_name(e), junk_paths, entry_uses_dos_names(e));
+}
+
 mode_t file_mode(const cd_entry& e)
 {
     if (auto perms = entry_unix_permissions(e)) return static_cast<mode_t>(*perms);
     return (entry_attributes(e) & TARN_ATTR_READONLY) ? 0444 : 0666;
 }
 
+// What a folder entry gets once everything inside it is written.
 struct folder_time
 {
     std::vector<std::string> parts;
     std::int64_t mtime;
+    std::optional<std::uint32_t> permissions; // stored Unix bits
 };
 
 using file_status = struct stat;
@@ -71,6 +80,8 @@ private:
     // entry to t; otherwise the entry is finished (kept, skipped or the call stopped).
     std::optional<outcome> settle_existing(const cd_entry& e, entry_stats& stats, target& t);
     void set_folder_times();
+    // Removes what killed runs left in a folder, the first time this run writes there.
+    void clean_once(int folder);
 
     const unzip_options& m_options;
     const archive_session& m_session;
@@ -85,7 +96,17 @@ private:
     std::vector<std::string> m_folder_parts;
     unique_fd m_folder;
     std::uint32_t m_fatal = result::ok;
+    std::set<std::pair<dev_t, ino_t>> m_cleaned;
 };
+
+void extractor::clean_once(int folder)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(folder, &st) != 0 || !m_cleaned.insert({st.st_dev, st.st_ino}).second) return;
+    remove_stale_temp_files(folder);
+}
 
 outcome extractor::finish(entry_stats& stats, outcome o)
 {
@@ -116,6 +137,7 @@ bool extractor::locate(const std::vector<std::string>& folders, std::string leaf
         m_folder = open_folder(m_root.get(), folders, create);
         if (!m_folder) return false;
         m_folder_parts = folders;
+        clean_once(m_folder.get());
     }
     t.folder = m_folder.get();
     t.leaf = std::move(leaf);
@@ -157,7 +179,7 @@ std::optional<outcome> extractor::settle_existing(const cd_entry& e, entry_stats
 outcome extractor::extract_folder(std::size_t index)
 {
     const cd_entry& e = m_archive.entries[index];
-    std::optional<extract_path> path = clean_extract_path(e.name, false);
+    std::optional<extract_path> path = entry_path(e, false);
     entry_stats stats = make_entry_stats(e);
     std::vector<std::string> parts;
     if (path) {
@@ -170,7 +192,7 @@ outcome extractor::extract_folder(std::size_t index)
     if (!m_emit.stats(TARN_MSG_EXTRACTING, stats)) return outcome::fatal;
     if (!path || entry_is_symlink(e)) return skip(e, stats, TARN_SKIP_CANNOT_OPEN);
     if (!open_folder(m_root.get(), parts, true)) return fail_writing(e, stats, errno);
-    m_folder_times.push_back({std::move(parts), entry_mtime(e)});
+    m_folder_times.push_back({std::move(parts), entry_mtime(e), entry_unix_permissions(e)});
     stats.set_progress(e.size);
     return finish(stats, outcome::extracted);
 }
@@ -182,7 +204,7 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
     auto drop_job = [&] {
         if (job != entry_runner::no_job) m_ahead->drop(job);
     };
-    std::optional<extract_path> path = clean_extract_path(e.name, m_options.junk_paths);
+    std::optional<extract_path> path = entry_path(e, m_options.junk_paths);
     target t;
     if (path && !entry_is_symlink(e)) {
         if (!locate(path->folders, path->leaf, !m_options.freshen, t)) {
@@ -211,7 +233,7 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
     }
 
     output_file out;
-    out.prepare(t.folder, t.leaf, file_mode(e), t.exists);
+    out.prepare(t.folder, t.leaf, file_mode(e), t.exists, entry_unix_permissions(e).has_value());
     decode_status s = m_runner->run(index, job, stats, out);
     if (s == decode_status::stopped) return outcome::fatal;
     if (s == decode_status::sink_failed) return fail_writing(e, stats, out.error());
@@ -220,8 +242,14 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
     return finish(stats, outcome::extracted);
 }
 
+// Deepest folders first: a parent whose stored bits forbid entering it is changed last.
 void extractor::set_folder_times()
 {
+    std::stable_sort(
+        m_folder_times.begin(), m_folder_times.end(),
+        [](const folder_time& a, const folder_time& b) { return a.parts.size() > b.parts.size(); });
+    m_folder.reset();
+    m_folder_parts.clear();
     for (const folder_time& f : m_folder_times) {
         unique_fd fd = open_folder(m_root.get(), f.parts, false);
         if (!fd) continue;
@@ -229,6 +257,7 @@ void extractor::set_folder_times()
         times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(f.mtime);
         times[0].tv_nsec = times[1].tv_nsec = 0;
         ::futimens(fd.get(), times);
+        if (f.permissions) ::fchmod(fd.get(), static_cast<mode_t>(*f.permissions));
     }
 }
 
@@ -239,7 +268,13 @@ std::uint32_t extractor::run()
     std::vector<std::size_t> selected =
         select_entries(m_archive, m_options.filter, m_options.junk_paths);
     if (!m_emit.count(static_cast<std::int32_t>(selected.size()))) return result::aborted;
-    if (selected.empty()) return result::nothing_to_do;
+    unmatched_names unmatched(m_options.names);
+    for (const cd_entry& e : m_archive.entries)
+        unmatched.note(e.name);
+    if (selected.empty()) {
+        if (!unmatched.report(m_emit)) return result::aborted;
+        return unmatched.any() ? result::skipped : result::nothing_to_do;
+    }
 
     std::vector<std::size_t> job_of(selected.size(), entry_runner::no_job);
     std::vector<std::size_t> ahead_indexes;
@@ -270,7 +305,8 @@ std::uint32_t extractor::run()
         skipped += o == outcome::skipped;
     }
     set_folder_times();
-    if (skipped) return result::skipped;
+    if (!unmatched.report(m_emit)) return result::aborted;
+    if (skipped || unmatched.any()) return result::skipped;
     if (extracted == 0 && (m_options.freshen || m_options.update)) return result::nothing_to_do;
     return result::ok;
 }

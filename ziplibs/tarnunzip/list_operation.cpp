@@ -1,5 +1,6 @@
 #include "operations.h"
 #include "result_codes.h"
+#include "unmatched_names.h"
 
 namespace tarn {
 
@@ -20,14 +21,18 @@ std::uint32_t run_list(const unzip_options& options, const archive_session& sess
     }
     if (!emit.count(static_cast<std::int32_t>(count))) return result::aborted;
 
+    unmatched_names unmatched(options.names);
     bool stopped = false;
     bool read = session.for_each_entry([&](const cd_entry& e) {
+        unmatched.note(e.name);
         if (!all && !filter.selects(e.name)) return true;
         stopped = !emit.stats(TARN_MSG_LISTING, make_entry_stats(e));
         return !stopped;
     });
     if (stopped) return result::aborted;
-    return read ? result::ok : result::bad_archive;
+    if (!read) return result::bad_archive;
+    if (!unmatched.any()) return result::ok;
+    return unmatched.report(emit) ? result::skipped : result::aborted;
 }
 
 } // namespace tarn

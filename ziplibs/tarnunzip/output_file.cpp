@@ -27,8 +27,10 @@ bool output_file::fail()
     return false;
 }
 
-void output_file::prepare(int dir_fd, std::string leaf, mode_t mode, bool replacing)
+void output_file::prepare(int dir_fd, std::string leaf, mode_t mode, bool replacing,
+                          bool exact_mode)
 {
+    m_exact_mode = exact_mode;
     discard();
     m_error = 0;
     m_dir = dir_fd;
@@ -111,14 +113,15 @@ bool output_file::commit(std::int64_t mtime)
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(mtime);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::futimens(m_fd.get(), times); // a file system without times still gets the data
-    if (::close(m_fd.release()) != 0) return fail();
-    if (m_direct) {
-        m_direct = false;
-        return true;
+    if (m_exact_mode) ::fchmod(m_fd.get(), m_mode); // as the times: the data matter more
+    // A temporary file is renamed while still open: its lock keeps other runs from taking it
+    // for a stale one until it has its real name.
+    if (!m_direct) {
+        if (::renameat(m_dir, m_temp_name.c_str(), m_dir, m_leaf.c_str()) != 0) return fail();
+        m_temp_name.clear();
     }
-    if (::renameat(m_dir, m_temp_name.c_str(), m_dir, m_leaf.c_str()) != 0) return fail();
-    m_temp_name.clear();
-    return true;
+    m_direct = false;
+    return ::close(m_fd.release()) == 0 || fail();
 }
 
 void output_file::discard()

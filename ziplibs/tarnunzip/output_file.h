@@ -26,7 +26,9 @@ public:
 
     // Where the file goes; nothing is created before the first write. dir_fd must stay open
     // until commit or discard. replacing: a file exists under `leaf` and is to be replaced.
-    void prepare(int dir_fd, std::string leaf, mode_t mode, bool replacing);
+    // exact_mode: the file gets `mode` as it is (stored Unix bits), not less the umask.
+    void prepare(int dir_fd, std::string leaf, mode_t mode, bool replacing,
+                 bool exact_mode = false);
     bool restart() override;
     bool write(std::span<const std::uint8_t> data) override;
     bool write_whole(std::span<const std::uint8_t> data) override;
@@ -44,6 +46,7 @@ private:
     std::string m_leaf;
     mode_t m_mode = 0;
     bool m_replacing = false;
+    bool m_exact_mode = false;
     bool m_direct = false; // the file is being written under m_leaf itself
     unique_fd m_fd;
     std::string m_temp_name;

@@ -3,8 +3,18 @@
 #include "entry_selection.h"
 #include "operations.h"
 #include "result_codes.h"
+#include "unmatched_names.h"
 
 namespace tarn {
+
+namespace {
+
+bool headers_agree(const cd_entry& e)
+{
+    return !e.local_ok || e.local_agrees; // a missing local header is the decoder's to report
+}
+
+} // namespace
 
 std::uint32_t run_test(const unzip_options& options, const archive_session& session, emitter& emit)
 {
@@ -15,7 +25,8 @@ std::uint32_t run_test(const unzip_options& options, const archive_session& sess
     std::vector<std::size_t> job_of(selected.size(), entry_runner::no_job);
     std::vector<std::size_t> ahead_indexes;
     for (std::size_t k = 0; k < selected.size(); ++k) {
-        if (!worth_decoding_ahead(archive.entries[selected[k]], options.password)) continue;
+        const cd_entry& e = archive.entries[selected[k]];
+        if (!headers_agree(e) || !worth_decoding_ahead(e, options.password)) continue;
         job_of[k] = ahead_indexes.size();
         ahead_indexes.push_back(selected[k]);
     }
@@ -30,7 +41,10 @@ std::uint32_t run_test(const unzip_options& options, const archive_session& sess
         const cd_entry& e = archive.entries[selected[k]];
         entry_stats stats = make_entry_stats(e);
         if (!emit.stats(TARN_MSG_TESTING, stats)) return result::aborted;
-        decode_status s = runner.run(selected[k], job_of[k], stats, sink);
+        // A local header that tells another story than the central record is a damaged entry
+        // even when the data check out: tools that read the local headers would see another file.
+        decode_status s = headers_agree(e) ? runner.run(selected[k], job_of[k], stats, sink)
+                                           : decode_status::corrupt;
         if (s == decode_status::stopped) return result::aborted;
         if (s == decode_status::ok) {
             ++tested;
@@ -43,7 +57,12 @@ std::uint32_t run_test(const unzip_options& options, const archive_session& sess
         }
         if (!emit.stats(TARN_MSG_DONE, stats)) return result::aborted;
     }
+    unmatched_names unmatched(options.names);
+    for (const cd_entry& e : archive.entries)
+        unmatched.note(e.name);
+    if (!unmatched.report(emit)) return result::aborted;
     if (failed) return result::test_failed;
+    if (unmatched.any()) return result::skipped;
     if (tested == 0) return result::nothing_tested;
     return skipped ? result::skipped : result::ok;
 }

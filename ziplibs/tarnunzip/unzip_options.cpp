@@ -42,6 +42,7 @@ std::optional<unzip_options> read_unzip_options(std::int32_t count, const char* 
     o.multidisk = a.has("-!");
     if (a.has("-o")) o.overwrite = overwrite_mode::always;
     if (a.has("-n")) o.overwrite = overwrite_mode::never;
+    o.names = a.names;
     o.filter = name_filter(std::move(a.names), std::move(a.includes), std::move(a.excludes));
     result = result::ok;
     return o;

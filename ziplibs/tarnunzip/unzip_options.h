@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -24,6 +25,7 @@ struct unzip_options
     bool multidisk = false;  // -!
     overwrite_mode overwrite = overwrite_mode::ask;
     name_filter filter{{}, {}, {}};
+    std::vector<std::string> names; // the names and masks given (also inside filter)
 };
 
 // nullopt with `result` set (400) for arguments the library does not accept.

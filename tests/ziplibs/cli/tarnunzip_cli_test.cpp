@@ -139,7 +139,7 @@ TEST_F(TarnunzipProgram, ExitStatusIsTheResultCodeOverTen)
         const char* says;
     };
     const failure cases[] = {
-        {{"-t", "missing.zip"}, 10, "cannot find the archive"},
+        {{"-t", "missing.zip"}, 10, "cannot find or open missing.zip"},
         {{"-v", "not-a-zip.zip"}, 11, "not a zip archive"},
         {{"-K", "good.zip"}, 40, "unknown switch"},
         {{"-t", "-v", "good.zip"}, 40, "only one of"},

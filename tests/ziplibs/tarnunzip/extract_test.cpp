@@ -3,8 +3,11 @@
 #include "scratch.h"
 #include "unzip_harness.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tarn_test;
@@ -166,13 +169,61 @@ TEST_F(Extracting, NamesMasksAndExcludes)
     EXPECT_FALSE(fs::exists(m_out / "sub/c.log"));
 
     unzip_call none;
-    EXPECT_EQ(extract(none, {}, {"no-such-entry"}), 10u);
+    EXPECT_EQ(extract(none, {}, {"no-such-entry"}), 40u);
     EXPECT_EQ(none.of(TARN_MSG_COUNT).at(0).count, 0);
+    EXPECT_EQ(none.skips(), (std::vector<std::pair<std::string, int>>{{"no-such-entry", 0}}));
 
     unzip_call all;
     EXPECT_EQ(all.run({"", "-v", m_archive, "*.*", "-x", "x/*", "y/*"}), 0u);
     EXPECT_EQ(all.names(TARN_MSG_LISTING),
               (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.log"}));
+}
+
+// Each name or mask that matches no stored name is reported after the entries with reason 0,
+// and the call gives 40; the names that matched are done all the same.
+TEST_F(Extracting, NamesThatMatchNothingAreReported)
+{
+    struct row
+    {
+        std::vector<std::string> op;
+        std::int32_t done_message;
+    };
+    for (const row& r :
+         {row{{"-v"}, TARN_MSG_LISTING}, row{{"-t"}, TARN_MSG_DONE}, row{{"-o"}, TARN_MSG_DONE}}) {
+        SCOPED_TRACE(r.op[0]);
+        unzip_call call;
+        EXPECT_EQ(extract(call, r.op, {"a.txt", "nosuch", "*.none", "sub/*"}), 40u);
+        EXPECT_EQ(call.skips(),
+                  (std::vector<std::pair<std::string, int>>{{"nosuch", 0}, {"*.none", 0}}));
+        EXPECT_EQ(call.names(r.done_message),
+                  (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.log"}));
+        EXPECT_EQ(call.messages.back().code, TARN_MSG_SKIPPING);
+
+        unzip_call only;
+        EXPECT_EQ(extract(only, r.op, {"nosuch"}), 40u);
+        EXPECT_EQ(only.skips(), (std::vector<std::pair<std::string, int>>{{"nosuch", 0}}));
+    }
+}
+
+// A run killed while writing a temporary file leaves it behind; the next run in that folder
+// removes it, but never a temporary file another run is still writing (it holds a lock on it).
+TEST_F(Extracting, StaleTemporaryFilesOfAKilledRunAreRemoved)
+{
+    write_file(m_out / "sub" / ".tarn-killed0001.tmp", "half of a file");
+    write_file(m_out / ".tarn-killed0002.tmp", "");
+    write_file(m_out / ".tarn-running003.tmp", "being written");
+    write_file(m_out / ".tarn-notours.txt", "kept");
+    int running = ::open((m_out / ".tarn-running003.tmp").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    unzip_call call;
+    EXPECT_EQ(extract(call, {"-o"}), 0u);
+    ::close(running);
+    EXPECT_FALSE(fs::exists(m_out / "sub" / ".tarn-killed0001.tmp"));
+    EXPECT_FALSE(fs::exists(m_out / ".tarn-killed0002.tmp"));
+    EXPECT_TRUE(fs::exists(m_out / ".tarn-running003.tmp"));
+    EXPECT_TRUE(fs::exists(m_out / ".tarn-notours.txt"));
+    EXPECT_EQ(read_file(m_out / "sub" / "b.txt"), "new b");
 }
 
 // 70 first, then per entry 60, progress, 90 — in entry order, on the calling thread.

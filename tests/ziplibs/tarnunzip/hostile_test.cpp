@@ -4,9 +4,12 @@
 #include "unzip_harness.h"
 #include "zip_builder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tarn_test;
@@ -119,6 +122,14 @@ crafted_entry text_entry(std::string name, std::string content = "payload")
     return e;
 }
 
+crafted_entry dos_entry(std::string name)
+{
+    crafted_entry e = text_entry(std::move(name));
+    e.made_by = 0x0014;
+    e.external = 0;
+    return e;
+}
+
 std::vector<bad_case> bad_cases()
 {
     std::vector<bad_case> cases;
@@ -134,8 +145,9 @@ std::vector<bad_case> bad_cases()
 
     add("dot_dot", {text_entry("../x"), text_entry("fine.txt")}, 0, 40, {{"../x", 4}});
     add("dot_dot_inside", {text_entry("a/../../b")}, 0, 40, {{"a/../../b", 4}});
-    add("backslash_dot_dot", {text_entry("dir\\..\\..\\y")}, 0, 40, {{"dir\\..\\..\\y", 4}});
-    add("drive_letter", {text_entry("C:\\evil.txt")}, 0, 40, {{"C:\\evil.txt", 4}});
+    // DOS tools separate folders with '\\' (a Unix name keeps it as a character: see names_test).
+    add("backslash_dot_dot", {dos_entry("dir\\..\\..\\y")}, 0, 40, {{"dir/../../y", 4}});
+    add("drive_letter", {dos_entry("C:\\evil.txt")}, 0, 40, {{"C:/evil.txt", 4}});
     add("absolute", {text_entry("/etc/tarn-test-never-written")}, 0, 40,
         {{"/etc/tarn-test-never-written", 4}});
 
@@ -258,6 +270,71 @@ TEST_F(HostileArchives, ArchivesThatCannotBeRead)
     }
     // With -! the other segments are looked for; split.z01 and split.z02 do not exist.
     EXPECT_EQ(unzip({"", "-!", "-t", split_set}), 400u);
+}
+
+// A local header that tells another story than its central record fails the test, even when the
+// data check out by the central record (tools that read local headers would see another file).
+TEST_F(HostileArchives, LocalHeaderThatDisagreesFailsTheTest)
+{
+    crafted_archive a;
+    a.entries = {{.name = "first.txt", .content = sample_text(500, 1), .deflate = true},
+                 {.name = "second.txt", .content = "second"}};
+    const std::string good = build_zip(a);
+    struct row
+    {
+        const char* label;
+        std::size_t offset; // in the first local header
+        std::string bytes;
+    };
+    const row rows[] = {
+        {"method", 8, std::string("\0\0", 2)},
+        {"crc", 14, "\x01\x02\x03\x04"},
+        {"compressed size", 18, "\x01\x00\x00\x00"},
+        {"size", 22, "\x01\x00\x00\x00"},
+        {"name", 30, "F"},
+    };
+    ASSERT_EQ(unzip({"", "-t", write_archive("good.zip", good)}), 0u);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.label);
+        std::string bytes = good;
+        bytes.replace(r.offset, r.bytes.size(), r.bytes);
+        std::string archive = write_archive("disagrees.zip", bytes);
+        unzip_call call;
+        EXPECT_EQ(call.run({"", "-t", archive}), 200u);
+        EXPECT_EQ(call.skips(), (std::vector<std::pair<std::string, int>>{{"first.txt", 6}}));
+        EXPECT_EQ(call.names(TARN_MSG_DONE), (std::vector<std::string>{"first.txt", "second.txt"}));
+    }
+
+    // With a data descriptor the local CRC and sizes are 0: only name and method must agree.
+    a.entries[0].flags = 0x08;
+    std::string described = build_zip(a);
+    described.replace(14, 12, std::string(12, '\0'));
+    EXPECT_EQ(unzip({"", "-t", write_archive("described.zip", described)}), 0u);
+}
+
+// A writer appending in place holds the lock and keeps a journal of the old tail: a reader gets
+// "being changed" (180), never "not a zip archive", and finds nothing to restore.
+TEST_F(HostileArchives, ReaderDuringAnInPlaceAppendIsToldItIsBeingChanged)
+{
+    std::string archive = write_archive("busy.zip", small_valid_archive());
+    std::string journal = archive + ".tarn-journal";
+    write_file(journal, "tail of the old archive");
+    int writer = ::open(archive.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+    // The tail is half written: what a reader would meet mid-change.
+    ::ftruncate(writer, static_cast<off_t>(fs::file_size(archive) - 10));
+    for (const char* op : {"-v", "-t", "-z"})
+        EXPECT_EQ(unzip({"", op, archive}), 180u) << op;
+    unzip_call call;
+    EXPECT_EQ(extract_confined(call, archive), 180u);
+    EXPECT_TRUE(call.messages.empty());
+    EXPECT_TRUE(fs::exists(journal));
+    ::close(writer);
+
+    // Without the lock on it, the archive itself answers again (here: still cut short).
+    fs::remove(journal);
+    EXPECT_EQ(unzip({"", "-v", archive}), 110u);
 }
 
 } // namespace

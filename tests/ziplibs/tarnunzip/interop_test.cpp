@@ -171,8 +171,9 @@ protected:
 };
 
 // Info-ZIP on Unix stores names as they are on disk, without the UTF-8 flag: UTF-8 names stay
-// UTF-8, bytes that are not UTF-8 are read as code page 437 (as DOS tools meant them).
-TEST_F(PeerNames, Utf8AndCodePage437NamesComeOutAsUtf8)
+// UTF-8; bytes that are not UTF-8 are listed escaped and written back as the same bytes, as
+// unzip writes them.
+TEST_F(PeerNames, Utf8AndRawByteNamesComeBackAsStored)
 {
     fs::path tree = m_dir / "tree";
     write_file(tree / "Grüße.txt", "utf8");
@@ -189,12 +190,17 @@ TEST_F(PeerNames, Utf8AndCodePage437NamesComeOutAsUtf8)
     ASSERT_EQ(list.run({"", "-v", infozip}), 0u);
     std::vector<std::string> listed = list.names(TARN_MSG_LISTING);
     std::set<std::string> names(listed.begin(), listed.end());
-    EXPECT_EQ(names, (std::set<std::string>{"Grüße.txt", "äöü.txt"}));
+    EXPECT_EQ(names, (std::set<std::string>{"Grüße.txt", "\\x84\\x94\\x81.txt"}));
 
     fs::path out = m_dir / "out";
     ASSERT_EQ(unzip({"", infozip, "-d", out.string()}), 0u);
     EXPECT_EQ(read_file(out / "Grüße.txt"), "utf8");
-    EXPECT_EQ(read_file(out / "äöü.txt"), "cp437");
+    EXPECT_EQ(read_file(out / "\x84\x94\x81.txt"), "cp437");
+    fs::path peer = m_dir / "peer";
+    fs::create_directories(peer);
+    ASSERT_EQ(
+        run_shell("cd " + shell_quote(peer.string()) + " && unzip -qq " + shell_quote(infozip)), 0);
+    EXPECT_EQ(read_file(peer / "\x84\x94\x81.txt"), "cp437");
 
     unzip_call seven;
     ASSERT_EQ(seven.run({"", "-v", sevenzip}), 0u);
