@@ -19,6 +19,16 @@ struct entry_lists
     std::vector<std::string> includes;
     std::vector<std::string> excludes;
     std::string destination; // empty: none given
+
+    // Where the next argument that is not a switch goes: after "-i" or "-x", their patterns.
+    enum class list { names, includes, excludes } adding = list::names;
+    void take(std::string arg)
+    {
+        (adding == list::includes   ? includes
+         : adding == list::excludes ? excludes
+                                    : names)
+            .push_back(std::move(arg));
+    }
 };
 
 // The entry's argument list: the password, the switches (with their values), the archive, the

@@ -27,8 +27,6 @@ bool select_mode(unzip_command_line& line, unzip_mode mode, bool& selected)
     return true;
 }
 
-enum class list_kind { names, includes, excludes };
-
 } // namespace
 
 unzip_command_line parse_unzip_command_line(int argc, const char* const* argv)
@@ -37,7 +35,6 @@ unzip_command_line parse_unzip_command_line(int argc, const char* const* argv)
     std::string password;
     std::vector<std::string> switches;
     entry_lists lists;
-    list_kind kind = list_kind::names;
     bool mode_selected = false, overwrite = false, never = false, switches_ended = false;
     bool archive_seen = false;
 
@@ -63,17 +60,13 @@ unzip_command_line parse_unzip_command_line(int argc, const char* const* argv)
             if (!archive_seen) {
                 line.archive_given = std::string(arg);
                 archive_seen = true;
-            } else if (kind == list_kind::includes) {
-                lists.includes.emplace_back(arg);
-            } else if (kind == list_kind::excludes) {
-                lists.excludes.emplace_back(arg);
             } else {
-                lists.names.emplace_back(arg);
+                lists.take(std::string(arg));
             }
             continue;
         }
         if (archive_seen && (arg == "-x" || arg == "-i")) {
-            kind = arg == "-x" ? list_kind::excludes : list_kind::includes;
+            lists.adding = arg == "-x" ? entry_lists::list::excludes : entry_lists::list::includes;
             continue;
         }
         const switch_group group = split_switch_group(arg, unzip_letters());

@@ -27,8 +27,6 @@ void note_mode(zip_command_line& line, const single_switch& s)
         line.mode = zip_mode::comment;
 }
 
-enum class list_kind { names, includes, excludes };
-
 } // namespace
 
 zip_command_line parse_zip_command_line(int argc, const char* const* argv)
@@ -37,7 +35,6 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
     std::string password;
     std::vector<std::string> switches;
     entry_lists lists;
-    list_kind kind = list_kind::names;
     bool switches_ended = false, archive_seen = false;
     std::string archive;
 
@@ -55,12 +52,8 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
             if (!archive_seen) {
                 archive = std::string(arg);
                 archive_seen = true;
-            } else if (kind == list_kind::includes) {
-                lists.includes.emplace_back(arg);
-            } else if (kind == list_kind::excludes) {
-                lists.excludes.emplace_back(arg);
             } else {
-                lists.names.emplace_back(arg);
+                lists.take(std::string(arg));
             }
             continue;
         }
@@ -69,10 +62,10 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
                 line.error = std::string(arg) + " goes after the archive name";
                 return line;
             }
-            kind = arg == "-x" ? list_kind::excludes : list_kind::includes;
+            lists.adding = arg == "-x" ? entry_lists::list::excludes : entry_lists::list::includes;
             continue;
         }
-        kind = list_kind::names;
+        lists.adding = entry_lists::list::names;
         const switch_group group = split_switch_group(arg, zip_letters());
         if (!group.unknown.empty()) {
             line.error = "unknown switch " + group.unknown;

@@ -201,9 +201,8 @@ private:
 
 } // namespace
 
-std::string lexical_path(const std::string& path)
+std::vector<std::string> path_parts(const std::string& path)
 {
-    bool absolute = !path.empty() && path.front() == '/';
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -211,14 +210,20 @@ std::string lexical_path(const std::string& path)
         if (slash == std::string::npos) slash = path.size();
         std::string part = path.substr(start, slash - start);
         start = slash + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && !parts.empty() && parts.back() != "..") {
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+std::string lexical_path(const std::string& path)
+{
+    bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> parts;
+    for (std::string& part : path_parts(path)) {
+        if (part == ".." && !parts.empty() && parts.back() != "..")
             parts.pop_back();
-        } else if (part == ".." && absolute) {
-            continue; // nothing is above the root
-        } else {
-            parts.push_back(std::move(part));
-        }
+        else if (part != ".." || !absolute)
+            parts.push_back(std::move(part)); // nothing is above the root
     }
     std::string out = absolute ? "/" : "";
     for (const std::string& p : parts) {

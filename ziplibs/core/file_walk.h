@@ -55,6 +55,8 @@ struct walk_result
 // `lexical_path`: the path with "." and empty parts dropped and each ".." taking away the part
 // before it (kept where there is none to take, as in "../x"); "." or "/" for what is left empty.
 std::string lexical_path(const std::string& path);
+// The parts of a path between its slashes, without empty and "." parts.
+std::vector<std::string> path_parts(const std::string& path);
 
 walk_result walk_names(const std::vector<std::string>& names, const walk_options& options,
                        const std::function<bool(const std::string&, const struct stat&)>& ignore);

@@ -112,15 +112,8 @@ private:
     // "." and ".." parts, or only its last part with -j.
     std::string stored_name(const std::string& path, bool directory) const
     {
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            std::size_t slash = path.find('/', start);
-            if (slash == std::string::npos) slash = path.size();
-            std::string part = path.substr(start, slash - start);
-            if (!part.empty() && part != "." && part != "..") parts.push_back(part);
-            start = slash + 1;
-        }
+        std::vector<std::string> parts = path_parts(path);
+        std::erase(parts, std::string(".."));
         if (parts.empty()) return {};
         std::string name;
         if (m_options.junk_paths) {
