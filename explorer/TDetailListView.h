@@ -37,8 +37,15 @@ public:
     ExtendedStyles extendedStyles() const { return m_extendedStyles; }
     void setExtendedStyles(ExtendedStyles styles);
 
-    // Column captions, widths and alignments of the details style.
+    // Column captions, widths and alignments of the details style. Name takes the width the
+    // other columns leave; those are as wide as their contents (header included) until the user
+    // sizes one, and fit again when the font changes.
     void SetupColumns();
+    void fitColumns();
+    // The details columns' widths and order, for the settings; restoring marks them as the
+    // user's sizes. An empty or unreadable state leaves the columns as they are.
+    QByteArray columnState() const;
+    void restoreColumnState(const QByteArray& state);
     QTreeView* reportView() const { return m_reportView; }
     QListView* iconView() const { return m_iconView; }
     QAbstractItemView* activeView() const;
@@ -52,6 +59,8 @@ public:
     // The row with the keyboard focus, -1 when none.
     int focusedRow() const;
     void selectRow(int row, bool select = true);
+    // Row `row` becomes the current row and the only one selected.
+    void makeCurrent(int row);
 
     void SelectAll();
     void InvertSelection();
@@ -69,6 +78,9 @@ Q_SIGNALS:
     void selectionChanged();
     void contextMenuRequested(const QPoint& globalPos);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void configureIconView();
     void fitListColumns();
@@ -84,6 +96,8 @@ private:
     ExtendedStyles m_extendedStyles;
     mutable QList<int> m_selectedRows;
     mutable bool m_selectedRowsKnown = false;
+    bool m_fitting = false;
+    QList<bool> m_userSized; // per model column
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDetailListView::ExtendedStyles)

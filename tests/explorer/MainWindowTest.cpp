@@ -258,3 +258,24 @@ TEST_F(MainWindowTest, TypingStopsAtTheCommentLimit)
     memo->insertPlainText(QString(30, u'b'));
     EXPECT_EQ(memo->toPlainText(), QString(230, u'a') + QString(10, u'b'));
 }
+
+// The title names the open archive, so windows can be told apart; without an archive the
+// comment box takes no typing (there is nothing to keep it in).
+TEST_F(MainWindowTest, TitleAndCommentBoxFollowTheOpenArchive)
+{
+    TExploreForm& window = newForm();
+    window.IdleUpdate();
+    auto* memo = control<QPlainTextEdit>("Memo1");
+    EXPECT_EQ(window.windowTitle(), u"Win Tarn"_s);
+    EXPECT_FALSE(memo->isEnabled());
+    const QString archive = makeExampleArchive();
+    window.SetArchive(archive);
+    window.RefreshContents();
+    window.IdleUpdate();
+    EXPECT_EQ(window.windowTitle(), u"Win Tarn - example.zip"_s);
+    EXPECT_TRUE(memo->isEnabled());
+    window.CloseArchive1Click();
+    window.IdleUpdate();
+    EXPECT_EQ(window.windowTitle(), u"Win Tarn"_s);
+    EXPECT_FALSE(memo->isEnabled());
+}
