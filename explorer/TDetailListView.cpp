@@ -58,7 +58,9 @@ TDetailListView::TDetailListView(QWidget* parent)
     m_reportView->setItemDelegate(new DetailCellDelegate(this));
     m_userSized = QList<bool>(FileListModel::ColumnCount, false);
     connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-        if (!m_fitting && column != FileListModel::colName) m_userSized[column] = true;
+        if (m_fitting || column == FileListModel::colName) return;
+        m_userSized[column] = true;
+        fitNameColumn();
     });
 
     connect(m_selection, &QItemSelectionModel::selectionChanged, this, [this] {
@@ -90,7 +92,6 @@ void TDetailListView::SetupColumns()
     m_fitting = true;
     for (int column = 0; column < FileListModel::ColumnCount; ++column)
         header->resizeSection(column, ColumnWidths[column]);
-    header->setSectionResizeMode(FileListModel::colName, QHeaderView::Stretch);
     m_fitting = false;
     fitColumns();
 }
@@ -107,6 +108,31 @@ void TDetailListView::fitColumns()
         header->resizeSection(column, std::max(contents, header->minimumSectionSize()));
     }
     m_fitting = false;
+    fitNameColumn();
+}
+
+// Name takes what the other columns leave, but never less than its longest name (or half the
+// view): a narrow view then scrolls sideways rather than cut every name.
+void TDetailListView::fitNameColumn()
+{
+    QHeaderView* header = m_reportView->header();
+    const int view = m_reportView->viewport()->width();
+    int others = 0;
+    for (int column = FileListModel::colSize; column < FileListModel::ColumnCount; ++column)
+        others += header->sectionSize(column);
+    const QAbstractItemView* items = m_reportView;
+    const int names = std::max(header->sectionSizeHint(FileListModel::colName),
+                               items->sizeHintForColumn(FileListModel::colName));
+    m_fitting = true;
+    header->resizeSection(FileListModel::colName,
+                          std::max(view - others, std::min(names, view / 2)));
+    m_fitting = false;
+}
+
+void TDetailListView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_viewStyle == vsReport) fitNameColumn();
 }
 
 QByteArray TDetailListView::columnState() const
@@ -120,9 +146,9 @@ void TDetailListView::restoreColumnState(const QByteArray& state)
     if (state.isEmpty()) return;
     m_fitting = true;
     const bool restored = header->restoreState(state);
-    header->setSectionResizeMode(FileListModel::colName, QHeaderView::Stretch);
     m_fitting = false;
     if (restored) m_userSized.fill(true);
+    fitNameColumn();
 }
 
 void TDetailListView::changeEvent(QEvent* event)

@@ -38,8 +38,9 @@ public:
     void setExtendedStyles(ExtendedStyles styles);
 
     // Column captions, widths and alignments of the details style. Name takes the width the
-    // other columns leave; those are as wide as their contents (header included) until the user
-    // sizes one, and fit again when the font changes.
+    // other columns leave (at least its longest name, or half the view); those are as wide as
+    // their contents (header included) until the user sizes one, and fit again when the font
+    // changes.
     void SetupColumns();
     void fitColumns();
     // The details columns' widths and order, for the settings; restoring marks them as the
@@ -80,10 +81,12 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void configureIconView();
     void fitListColumns();
+    void fitNameColumn();
     void connectView(QAbstractItemView* view);
 
     FileListModel* m_model;
