@@ -56,6 +56,7 @@ TDetailListView::TDetailListView(QWidget* parent)
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &TDetailListView::columnClicked);
     m_reportView->setItemDelegate(new DetailCellDelegate(this));
+    m_reportView->viewport()->installEventFilter(this);
     m_userSized = QList<bool>(FileListModel::ColumnCount, false);
     connect(header, &QHeaderView::sectionResized, this, [this](int column) {
         if (m_fitting || column == FileListModel::colName) return;
@@ -129,10 +130,12 @@ void TDetailListView::fitNameColumn()
     m_fitting = false;
 }
 
-void TDetailListView::resizeEvent(QResizeEvent* event)
+// The report view's viewport changes size after this widget does (and later still while the
+// window is not yet shown): Name is fitted when the viewport has its new width.
+bool TDetailListView::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (m_viewStyle == vsReport) fitNameColumn();
+    if (event->type() == QEvent::Resize && watched == m_reportView->viewport()) fitNameColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 QByteArray TDetailListView::columnState() const
