@@ -7,6 +7,7 @@
 #include "explorer/TDetailListView.h"
 #include "explorer/TextOrder.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QListView>
 #include <QRandomGenerator>
@@ -315,4 +316,45 @@ TEST_F(FileListTest, DetailsColumnsFitTheirTextsAndCutNamesShowInTips)
     QHelpEvent tip(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(view->viewport(), &tip);
     EXPECT_EQ(QToolTip::text(), u"a-rather-long-name-of-a-report.txt"_s);
+}
+
+// The keyboard paths: Tab from the tree to the list (marking the pane with the focus), Enter
+// opens the folder item with the focus, Backspace and Alt+Up go back up with the folder left
+// as the current item.
+TEST_F(FileListTest, KeysOpenFoldersGoUpAndMarkThePaneWithTheFocus)
+{
+    TExploreForm& window = openArchive(makeExampleArchive());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* treeHeader = control<QWidget>("LeftHdr");
+    auto* listHeader = control<QWidget>("RightHdr");
+    tree().setFocus();
+    EXPECT_TRUE(treeHeader->property("paneFocused").toBool());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(list().isAncestorOf(QApplication::focusWidget())) << "Tab skips the tool bar";
+    EXPECT_TRUE(listHeader->property("paneFocused").toBool());
+    EXPECT_FALSE(treeHeader->property("paneFocused").toBool());
+
+    list().selectionModel()->setCurrentIndex(listModel().index(0, 0),
+                                             QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(captions().value(0), u"DOCS"_s);
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString folder;
+    };
+    const QList<Step> steps{{Qt::Key_Return, {}, u"DOCS"_s},
+                            {Qt::Key_Backspace, {}, u"EXAMPLE.ZIP"_s},
+                            {Qt::Key_Enter, Qt::KeypadModifier, u"DOCS"_s},
+                            {Qt::Key_Up, Qt::AltModifier, u"EXAMPLE.ZIP"_s}};
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(window.selectedNode()->Text, step.folder);
+        if (step.folder == u"EXAMPLE.ZIP") {
+            EXPECT_EQ(list().focusedRow(), 0) << "the folder left is the current item";
+            EXPECT_EQ(list().selectedRows(), QList<int>{0});
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -41,6 +42,15 @@ void writeArchive(const QString& path, const QStringList& names, const QString& 
         zip_set_archive_comment(archive, text.constData(), zip_uint16_t(text.size()));
     }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+int colourCount(const QImage& picture)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    return int(colours.size());
 }
 
 QString archiveComment(const QString& archive)
@@ -139,14 +149,22 @@ TEST_F(X11WindowTest, OpeningAHundredThousandEntriesRepaintsTheWindow)
     ASSERT_FALSE(m_x.waitForWindow(m_program.processId(), u"^Open Archive"_s).isEmpty());
     m_x.type(big);
     m_x.key(u"Return"_s);
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
     ASSERT_FALSE(m_x.waitForWindow(m_program.processId(), u"^Win Tarn - big.zip$"_s).isEmpty());
     ASSERT_TRUE(X11Session::waitUntilIdle(m_program.processId()));
+    // What the screen shows during the second after the program went idle, untouched from
+    // outside ...
     QElapsedTimer sinceIdle;
     sinceIdle.start();
-    // What the screen shows a second after the program went idle, untouched from outside ...
-    QThread::msleep(1000);
-    const QImage shown = m_x.grabWindow(window);
-    const qint64 shownAfterMs = sinceIdle.elapsed();
+    const qint64 idleAfterOpenMs = sinceOpen.elapsed();
+    QList<std::pair<qint64, QImage>> grabs;
+    while (sinceIdle.elapsed() < 900) {
+        const QImage picture = m_x.grabWindow(window);
+        grabs.append({sinceIdle.elapsed(), picture});
+        QThread::msleep(50);
+    }
+    const QImage shown = grabs.last().second;
     // ... and what it shows once a resize there and back has made the window paint itself whole.
     const QRect bounds = m_x.geometry(window);
     const QString width = QString::number(bounds.width()),
@@ -160,10 +178,23 @@ TEST_F(X11WindowTest, OpeningAHundredThousandEntriesRepaintsTheWindow)
     QThread::msleep(300);
     const QImage repainted = m_x.grabWindow(window);
 
-    std::fprintf(stderr, "picture taken %lld ms after the program went idle\n",
-                 static_cast<long long>(shownAfterMs));
+    for (const auto& [ms, picture] : grabs) {
+        if (picture != repainted) continue;
+        std::fprintf(stderr,
+                     "the window showed the new archive %lld ms after the program went "
+                     "idle\n",
+                     static_cast<long long>(ms));
+        break;
+    }
     EXPECT_NE(shown, before) << "the window still shows the old archive";
     EXPECT_EQ(shown, repainted) << "the window was not repainted after the listing";
+    // A later Open dialog is drawn too.
+    m_x.key(u"F3"_s);
+    const QString picker = m_x.waitForWindow(m_program.processId(), u"^Open Archive"_s);
+    ASSERT_FALSE(picker.isEmpty());
+    idle();
+    EXPECT_GT(colourCount(m_x.grabWindow(picker)), 8) << "the dialog shows more than a blank";
+    m_x.key(u"Escape"_s);
     if (shown != repainted) {
         shown.save(m_dir.filePath(u"shown.png"_s));
         repainted.save(m_dir.filePath(u"repainted.png"_s));
