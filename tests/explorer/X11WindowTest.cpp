@@ -181,9 +181,9 @@ TEST_F(X11WindowTest, OpeningAHundredThousandEntriesRepaintsTheWindow)
     for (const auto& [ms, picture] : grabs) {
         if (picture != repainted) continue;
         std::fprintf(stderr,
-                     "the window showed the new archive %lld ms after the program went "
-                     "idle\n",
-                     static_cast<long long>(ms));
+                     "the program was idle %lld ms after Return in the Open dialog (counting "
+                     "400 ms of quiet); the window showed the new archive %lld ms after that\n",
+                     static_cast<long long>(idleAfterOpenMs), static_cast<long long>(ms));
         break;
     }
     EXPECT_NE(shown, before) << "the window still shows the old archive";
