@@ -2,6 +2,10 @@
 
 #include "platform/Paths.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using platform::Registry;
 using platform::RegistryRoot;
@@ -16,6 +20,23 @@ QString ExplorerSettings::KeyFor(const QString& programFile)
 {
     const QString name = platform::ChangeExtension(platform::FileNamePart(programFile), QString());
     return u"SOFTWARE\\"_s + name;
+}
+
+QRect ExplorerSettings::Bounds(const QRect& available) const
+{
+    if (!available.isValid()) return QRect(Left, Top, Width, Height);
+    const int width = std::clamp(Width, 1, available.width());
+    const int height = std::clamp(Height, 1, available.height());
+    const int left = std::clamp(Left, available.left(), available.right() + 1 - width);
+    const int top = std::clamp(Top, available.top(), available.bottom() + 1 - height);
+    return QRect(left, top, width, height);
+}
+
+QRect ExplorerSettings::Bounds() const
+{
+    const QScreen* screen = QGuiApplication::screenAt(QRect(Left, Top, Width, Height).center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return Bounds(screen != nullptr ? screen->availableGeometry() : QRect());
 }
 
 ExplorerSettings ExplorerSettings::Read(const Registry& registry, const QString& key)
@@ -50,6 +71,8 @@ ExplorerSettings ExplorerSettings::Read(const Registry& registry, const QString&
     s.DisplayType = integer(u"DisplayType", d.DisplayType);
     s.ArchiveDirectory =
         registry.readString(LocalMachine, defaults, u"ArchiveDirectory"_s, d.ArchiveDirectory);
+    s.ListColumns = QByteArray::fromBase64(
+        registry.readString(LocalMachine, defaults, u"ListColumns"_s).toLatin1());
 
     const QString scanner = ScannerKey(key);
     s.Scanner.Program = registry.readString(LocalMachine, scanner, u"Program"_s);
@@ -87,7 +110,10 @@ void ExplorerSettings::Write(const Registry& registry, const QString& key) const
     integer(u"DisplaySort", DisplaySort);
     boolean(u"UsetempFile", UseTempFile);
     boolean(u"OnlyFloppies", OnlyFloppies);
+    integer(u"DisplayType", DisplayType);
     registry.writeString(LocalMachine, defaults, u"ArchiveDirectory"_s, ArchiveDirectory);
+    registry.writeString(LocalMachine, defaults, u"ListColumns"_s,
+                         QString::fromLatin1(ListColumns.toBase64()));
 
     const QString scanner = ScannerKey(key);
     registry.writeString(LocalMachine, scanner, u"Program"_s, Scanner.Program);

@@ -10,10 +10,19 @@
 #include "explorer/ExplorerServices.h"
 #include "platform/Registry.h"
 
+#include <QByteArray>
+#include <QRect>
 #include <QString>
 
 // The version text the program writes as "Current Version" and shows in its about box.
 inline const QString ProgramVersion = QStringLiteral(" 1 . 2");
+// The question of the first run (an empty "Current Version").
+inline const QString FirstRunQuestion =
+    QStringLiteral("Win Tarn will now prepare your system for first time run.\n\n"
+                   "Win Tarn can associate itself with zip archives. This \n"
+                   "enables several features that interact with the windows \n"
+                   "explorer and desktop. This also can be set in the options.\n\n"
+                   "Do you wish to associate Win Tarn with zip archives now");
 
 struct ExplorerSettings
 {
@@ -35,9 +44,17 @@ struct ExplorerSettings
     int DisplaySort = 0; // sort key 0..6
     bool UseTempFile = true;
     bool OnlyFloppies = false;
-    int DisplayType = 1; // 1 large icons, 2 small icons, 3 list, 4 details; read, never written
+    int DisplayType = 1; // 1 large icons, 2 small icons, 3 list, 4 details
     QString ArchiveDirectory;
+    QByteArray ListColumns; // widths and order of the details columns (QHeaderView state)
     ScannerSettings Scanner;
+
+    // The window's bounds moved and shrunk as little as needed to lie within `available` (the
+    // screen's free area): bounds saved at another scale factor or on a screen since removed
+    // would otherwise open the window partly or wholly out of reach.
+    QRect Bounds(const QRect& available) const;
+    // The same within the free area of the screen the bounds lie most on (or the first one).
+    QRect Bounds() const;
 
     // "SOFTWARE\wintarn" for ".../bin/wintarn" (and for "wintarn.bin").
     static QString KeyFor(const QString& programFile);

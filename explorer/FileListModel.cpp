@@ -5,11 +5,12 @@
 #include "explorer/TextOrder.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace {
 
-int compareNumbers(quint64 a, quint64 b)
+int compareNumbers(qint64 a, qint64 b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
@@ -21,29 +22,26 @@ int signOf(int value)
 
 bool isTextKey(int key)
 {
-    return key == FileListModel::skName || key == FileListModel::skType ||
-           key == FileListModel::skModified;
+    return key == FileListModel::skName || key == FileListModel::skType;
 }
 
 QString sortText(const FileListItem& item, int key)
 {
-    switch (key) {
-    case FileListModel::skName:
-        return item.caption;
-    case FileListModel::skType:
-        return item.detail(FileListItem::dtType);
-    default:
-        return item.detail(FileListItem::dtModified);
-    }
+    return key == FileListModel::skName ? item.caption : item.detail(FileListItem::dtType);
 }
 
-quint64 sortNumber(const FileListItem& item, int key)
+// Numbers and times alike; an entry without a valid time sorts as the oldest.
+qint64 sortNumber(const FileListItem& item, int key)
 {
     switch (key) {
     case FileListModel::skSize:
-        return item.file->Size();
+        return static_cast<qint64>(item.file->Size());
     case FileListModel::skPacked:
-        return item.file->Packed();
+        return static_cast<qint64>(item.file->Packed());
+    case FileListModel::skModified: {
+        const QDateTime& time = item.file->DateTime();
+        return time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    }
     default:
         return item.file->Ratio();
     }
@@ -67,7 +65,7 @@ int FileListModel::CompareItems(const FileListItem& a, const FileListItem& b, in
     int result = 0;
     if (isTextKey(key))
         result = signOf(TextOrder::compare(sortText(a, key), sortText(b, key)));
-    else if (key == skSize || key == skPacked || key == skRatio)
+    else if (key >= skSize && key <= skModified)
         result = compareNumbers(sortNumber(a, key), sortNumber(b, key));
     return descending ? -result : result;
 }
@@ -84,7 +82,7 @@ void FileListModel::sortItems(int key, bool descending)
     std::iota(order.begin(), order.end(), size_t{0});
 
     std::vector<QCollatorSortKey> textKeys;
-    std::vector<quint64> numberKeys(m_items.size());
+    std::vector<qint64> numberKeys(m_items.size());
     if (isTextKey(key)) {
         textKeys.reserve(m_items.size());
         for (const FileListItem& item : m_items)

@@ -34,8 +34,8 @@ public:
     void sortItems(int key, bool descending);
 
     // Negative, 0 or positive as `a` sorts before, with or after `b` under `key`; 0 when either
-    // is a folder item or the key is none (or unknown). Names, types and dates compare as text
-    // in the system's order (dates as displayed, not by calendar); sizes and ratios as numbers.
+    // is a folder item or the key is none (or unknown). Names and types compare as text in the
+    // user's order (TextOrder); sizes and ratios as numbers; dates by the entry's time.
     static int CompareItems(const FileListItem& a, const FileListItem& b, int key, bool descending);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,7 +1,9 @@
 #include "explorer/TDetailListView.h"
 
+#include "explorer/DetailCellDelegate.h"
 #include "explorer/IconCellDelegate.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -53,6 +55,14 @@ TDetailListView::TDetailListView(QWidget* parent)
     header->setStretchLastSection(false);
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &TDetailListView::columnClicked);
+    m_reportView->setItemDelegate(new DetailCellDelegate(this));
+    m_reportView->viewport()->installEventFilter(this);
+    m_userSized = QList<bool>(FileListModel::ColumnCount, false);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (m_fitting || column == FileListModel::colName) return;
+        m_userSized[column] = true;
+        fitNameColumn();
+    });
 
     connect(m_selection, &QItemSelectionModel::selectionChanged, this, [this] {
         m_selectedRowsKnown = false;
@@ -63,6 +73,7 @@ TDetailListView::TDetailListView(QWidget* parent)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (m_viewStyle == vsSmallIcon || m_viewStyle == vsList) fitListColumns();
+        if (m_viewStyle == vsReport) fitColumns();
     });
     setViewStyle(vsReport);
 }
@@ -79,8 +90,78 @@ void TDetailListView::connectView(QAbstractItemView* view)
 void TDetailListView::SetupColumns()
 {
     QHeaderView* header = m_reportView->header();
+    m_fitting = true;
     for (int column = 0; column < FileListModel::ColumnCount; ++column)
         header->resizeSection(column, ColumnWidths[column]);
+    m_fitting = false;
+    fitColumns();
+}
+
+void TDetailListView::fitColumns()
+{
+    QHeaderView* header = m_reportView->header();
+    m_fitting = true;
+    for (int column = FileListModel::colSize; column < FileListModel::ColumnCount; ++column) {
+        if (m_userSized[column]) continue;
+        const QAbstractItemView* view = m_reportView;
+        const int contents =
+            std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        header->resizeSection(column, std::max(contents, header->minimumSectionSize()));
+    }
+    m_fitting = false;
+    fitNameColumn();
+}
+
+// Name takes what the other columns leave, but never less than its longest name (or half the
+// view): a narrow view then scrolls sideways rather than cut every name.
+void TDetailListView::fitNameColumn()
+{
+    QHeaderView* header = m_reportView->header();
+    const int view = m_reportView->viewport()->width();
+    int others = 0;
+    for (int column = FileListModel::colSize; column < FileListModel::ColumnCount; ++column)
+        others += header->sectionSize(column);
+    const QAbstractItemView* items = m_reportView;
+    const int names = std::max(header->sectionSizeHint(FileListModel::colName),
+                               items->sizeHintForColumn(FileListModel::colName));
+    m_fitting = true;
+    header->resizeSection(FileListModel::colName,
+                          std::max(view - others, std::min(names, view / 2)));
+    m_fitting = false;
+}
+
+// The report view's viewport changes size after this widget does (and later still while the
+// window is not yet shown): Name is fitted when the viewport has its new width.
+bool TDetailListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_reportView->viewport()) fitNameColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+QByteArray TDetailListView::columnState() const
+{
+    return m_reportView->header()->saveState();
+}
+
+void TDetailListView::restoreColumnState(const QByteArray& state)
+{
+    QHeaderView* header = m_reportView->header();
+    if (state.isEmpty()) return;
+    m_fitting = true;
+    const bool restored = header->restoreState(state);
+    m_fitting = false;
+    if (restored) m_userSized.fill(true);
+    fitNameColumn();
+}
+
+void TDetailListView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_userSized.fill(false);
+        fitColumns();
+        if (m_viewStyle != vsReport) configureIconView();
+    }
 }
 
 QAbstractItemView* TDetailListView::activeView() const
@@ -95,6 +176,7 @@ void TDetailListView::setViewStyle(ViewStyle style)
     m_viewStyle = style;
     if (style != vsReport) configureIconView();
     m_stack->setCurrentWidget(activeView());
+    if (style == vsReport) fitColumns();
     setFocusProxy(activeView());
     if (hadFocus) activeView()->setFocus();
     const QModelIndex current = m_selection->currentIndex();
@@ -196,6 +278,12 @@ void TDetailListView::selectRow(int row, bool select)
     m_selection->select(index,
                         (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                             QItemSelectionModel::Rows);
+}
+
+void TDetailListView::makeCurrent(int row)
+{
+    m_selection->setCurrentIndex(m_model->index(row, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TDetailListView::SelectAll()

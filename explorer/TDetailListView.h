@@ -37,8 +37,16 @@ public:
     ExtendedStyles extendedStyles() const { return m_extendedStyles; }
     void setExtendedStyles(ExtendedStyles styles);
 
-    // Column captions, widths and alignments of the details style.
+    // Column captions, widths and alignments of the details style. Name takes the width the
+    // other columns leave (at least its longest name, or half the view); those are as wide as
+    // their contents (header included) until the user sizes one, and fit again when the font
+    // changes.
     void SetupColumns();
+    void fitColumns();
+    // The details columns' widths and order, for the settings; restoring marks them as the
+    // user's sizes. An empty or unreadable state leaves the columns as they are.
+    QByteArray columnState() const;
+    void restoreColumnState(const QByteArray& state);
     QTreeView* reportView() const { return m_reportView; }
     QListView* iconView() const { return m_iconView; }
     QAbstractItemView* activeView() const;
@@ -52,6 +60,8 @@ public:
     // The row with the keyboard focus, -1 when none.
     int focusedRow() const;
     void selectRow(int row, bool select = true);
+    // Row `row` becomes the current row and the only one selected.
+    void makeCurrent(int row);
 
     void SelectAll();
     void InvertSelection();
@@ -69,9 +79,14 @@ Q_SIGNALS:
     void selectionChanged();
     void contextMenuRequested(const QPoint& globalPos);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void configureIconView();
     void fitListColumns();
+    void fitNameColumn();
     void connectView(QAbstractItemView* view);
 
     FileListModel* m_model;
@@ -84,6 +99,8 @@ private:
     ExtendedStyles m_extendedStyles;
     mutable QList<int> m_selectedRows;
     mutable bool m_selectedRowsKnown = false;
+    bool m_fitting = false;
+    QList<bool> m_userSized; // per model column
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDetailListView::ExtendedStyles)

@@ -7,12 +7,16 @@
 #include "explorer/FolderTreeModel.h"
 #include "explorer/FormatSize.h"
 #include "explorer/HelpFile.h"
+#include "explorer/HelpWindow.h"
+#include "explorer/ListNavigationKeys.h"
+#include "explorer/PaneFocusMarker.h"
 #include "explorer/PathLabel.h"
 #include "explorer/StoredName.h"
 #include "explorer/SystemIcons.h"
 #include "explorer/TDetailListView.h"
 #include "explorer/TMainFileList.h"
 #include "explorer/TOptionForm.h"
+#include "explorer/ToolIcons.h"
 #include "platform/FileTypes.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -26,7 +30,6 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -101,19 +104,6 @@ QString randomTempName()
     return name;
 }
 
-// The first of the names the icon theme has, in full colour or else in its symbolic form.
-QIcon themeIcon(std::initializer_list<const char16_t*> names)
-{
-    for (const char16_t* name : names) {
-        const QString full = QString::fromUtf16(name);
-        for (const QString& candidate : {full, full + u"-symbolic"_s}) {
-            const QIcon icon = QIcon::fromTheme(candidate);
-            if (!icon.isNull()) return icon;
-        }
-    }
-    return QIcon();
-}
-
 } // namespace
 
 TExploreForm::TExploreForm(QWidget* parent, const QString& programFile)
@@ -121,8 +111,7 @@ TExploreForm::TExploreForm(QWidget* parent, const QString& programFile)
       m_treeModel(new FolderTreeModel(this)),
       m_folderBoxModel(new FolderBoxModel(*m_treeModel, this)),
       m_programFile(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile),
-      ATShell1(m_registry),
-      m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+      ATShell1(m_registry)
 {
     ui->setupUi(this);
     m_list = ui->ListView1;
@@ -162,6 +151,7 @@ void TExploreForm::FormCreate()
     WriteProgramPath();
     MainFileList = std::make_unique<TMainFileList>();
     ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui->Memo1->setEnabled(false);
     const int twoLines = 2 * QFontMetrics(ui->Memo1->font()).lineSpacing() + 8;
     ui->CommentBox->setFixedHeight(std::max(CommentBoxMinimumHeight, twoLines));
 
@@ -172,7 +162,7 @@ void TExploreForm::FormCreate()
     setWindowTitle(u"Win Tarn"_s);
     QGuiApplication::setApplicationDisplayName(windowTitle());
     platform::FileTypes::instance(); // sets up the icon theme the icons below come from
-    setToolIcons();
+    ToolIcons::apply(ui->ToolBar);
     m_list->SetupColumns();
     CreateTempDir();
     MainZip.setTempPath(m_tempDir);
@@ -190,6 +180,7 @@ void TExploreForm::FormCreate()
     ui->StatusBar->setVisible(ui->Statusline1->isChecked());
     setStayOnTop(ui->StayonTop1->isChecked());
     setViewStyle(m_list->viewStyle());
+    ui->TreeView1->setFocus();
     IdleUpdate();
 }
 
@@ -226,8 +217,21 @@ void TExploreForm::wireControls()
             ProgressBoxWidth));
 
     // Tool tips of the tool buttons and the folder box are placed by eventFilter.
-    for (QToolButton* button : ui->ToolBar->findChildren<QToolButton*>())
+    // Tool buttons are for the mouse: Tab goes tree, list, comment box, folder box.
+    for (QToolButton* button : ui->ToolBar->findChildren<QToolButton*>()) {
         button->installEventFilter(this);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    setTabOrder(ui->TreeView1, m_list);
+    setTabOrder(m_list, ui->Memo1);
+    setTabOrder(ui->Memo1, ui->ComboBox1);
+    auto* keys = new ListNavigationKeys(this);
+    keys->watch(m_list, ui->TreeView1);
+    connect(keys, &ListNavigationKeys::openRequested, this, &TExploreForm::openFocusedItem);
+    connect(keys, &ListNavigationKeys::parentRequested, this, &TExploreForm::UpBtnClick);
+    auto* marker = new PaneFocusMarker(this);
+    marker->addPane(ui->LeftPanel, ui->LeftHdr);
+    marker->addPane(ui->RightPanel, ui->RightHdr);
     ui->ComboBox1->installEventFilter(this);
     // Asking the clipboard can wait on another program, so it is asked only when it changes.
     m_clipboardHasFiles = clipboardHasFiles();
@@ -333,8 +337,15 @@ void TExploreForm::wireCommands()
         &TExploreForm::ExplorerButton6Click);
 }
 
+// The list's commands take their keys only while the list has the focus: elsewhere (the
+// comment box) the same keys paste, delete and select text.
 void TExploreForm::createPopupMenus()
 {
+    for (QAction* action : {ui->Add1, ui->Delete1, ui->View3, ui->Extract1, ui->Selectall1,
+                            ui->Invertselections1, ui->UnselectAll1}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_list->addAction(action);
+    }
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
     PopupMenu1->addActions({ui->Add2, ui->Delete2, ui->View2, ui->Extract2});
@@ -359,36 +370,6 @@ void TExploreForm::createPopupMenus()
     connect(ui->TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu2->popup(ui->TreeView1->viewport()->mapToGlobal(pos));
     });
-}
-
-void TExploreForm::setToolIcons()
-{
-    ui->ExplorerButton3->setIcon(themeIcon({u"document-new", u"text-x-generic"}));
-    ui->ExplorerButton1->setIcon(themeIcon({u"document-open", u"folder-open"}));
-    ui->ExplorerButton4->setIcon(themeIcon({u"list-add", u"archive-insert"}));
-    ui->ExplorerButton5->setIcon(themeIcon({u"edit-delete", u"user-trash"}));
-    ui->ExplorerButton8->setIcon(themeIcon({u"text-x-preview", u"document-print-preview"}));
-    ui->ExplorerButton2->setIcon(themeIcon({u"folder-download", u"archive-extract"}));
-    ui->ExplorerButton6->setIcon(themeIcon({u"security-high", u"system-search"}));
-    ui->ExplorerButton7->setIcon(themeIcon({u"system-software-install", u"package-x-generic"}));
-    ui->UpBtn->setIcon(themeIcon({u"go-up"}));
-    ui->ClipCutBtn->setIcon(themeIcon({u"edit-cut"}));
-    ui->ClipCopyBtn->setIcon(themeIcon({u"edit-copy"}));
-    ui->ClipPasteBtn->setIcon(themeIcon({u"edit-paste"}));
-    ui->CopyBtn->setIcon(themeIcon({u"document-save-as", u"edit-copy"}));
-    ui->MoveBtn->setIcon(themeIcon({u"go-jump", u"mail-forward", u"go-next"}));
-    ui->RenameBtn->setIcon(themeIcon({u"edit-rename", u"document-edit"}));
-    ui->DeleteBtn->setIcon(themeIcon({u"user-trash", u"edit-delete"}));
-    ui->PropertiesBtn->setIcon(themeIcon({u"document-properties"}));
-    ui->LargeBtn->setIcon(themeIcon({u"view-list-icons", u"view-app-grid"}));
-    ui->SmallBtn->setIcon(themeIcon({u"view-grid"}));
-    ui->ListBtn->setIcon(themeIcon({u"view-list-text", u"view-list-bullet"}));
-    ui->DetailsBtn->setIcon(themeIcon({u"view-list-details", u"view-list"}));
-    ui->AbortBtn->setIcon(themeIcon({u"process-stop"}));
-    for (QToolButton* button : ui->ToolBar->findChildren<QToolButton*>()) {
-        if (!button->icon().isNull() && button->toolButtonStyle() == Qt::ToolButtonIconOnly)
-            button->setText(QString());
-    }
 }
 
 // WIN.INI's "Path" tells other programs where the explorer lives; written at every start.
@@ -634,6 +615,9 @@ void TExploreForm::SetArchive(const QString& Name)
     MainZip.setMultidiskMode(false);
     MainZip.setPassword(QString());
     MainZip.setZipFileName(Name);
+    setWindowTitle(Name.isEmpty() ? u"Win Tarn"_s
+                                  : u"Win Tarn - "_s + platform::FileNamePart(Name));
+    ui->Memo1->setEnabled(!Name.isEmpty()); // a comment typed with no archive would be lost
 }
 
 void TExploreForm::CloseArchive1Click()
@@ -663,7 +647,10 @@ void TExploreForm::RefreshContents()
     const FolderNode* selected = selectedNode();
     const int remembered = selected != nullptr ? selected->AbsoluteIndex : 0;
     clearContents();
-    setUpdatesEnabled(false);
+    // Only the panes being rebuilt are frozen: the listing lets messages run, and a whole window
+    // frozen meanwhile missed its repaints (exposures included) until it was next resized.
+    for (QWidget* pane : std::initializer_list<QWidget*>{ui->CenterPanel, ui->ComboBox1})
+        pane->setUpdatesEnabled(false);
     if (archiveOpen()) {
         const QString archive = MainZip.ZipFileName();
         m_archiveDir = platform::RemoveTrailingSeparator(platform::FolderPart(archive));
@@ -684,7 +671,8 @@ void TExploreForm::RefreshContents()
             reselect(remembered);
         }
     }
-    setUpdatesEnabled(true);
+    for (QWidget* pane : std::initializer_list<QWidget*>{ui->CenterPanel, ui->ComboBox1})
+        pane->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
 }
 
@@ -872,11 +860,24 @@ void TExploreForm::TreeView1Expanded()
     m_treeModel->sortTree();
 }
 
+// The folder left becomes the list's current item, as a file manager does.
 void TExploreForm::UpBtnClick()
 {
     const FolderNode* node = selectedNode();
     if (m_treeModel->nodeCount() == 0 || node == nullptr || node->Parent == nullptr) return;
+    const QString left = node->Text;
     selectNode(node->Parent);
+    for (int row = 0; row < m_list->count() && !m_list->model().item(row).isFile(); ++row) {
+        if (m_list->model().item(row).caption == left) return m_list->makeCurrent(row);
+    }
+}
+
+// Enter on the list: the item with the focus alone is selected and opened as by a double-click.
+void TExploreForm::openFocusedItem()
+{
+    if (m_list->focusedRow() < 0) return;
+    m_list->makeCurrent(m_list->focusedRow());
+    ListView1DblClick();
 }
 
 void TExploreForm::Expand1Click()
@@ -1324,7 +1325,7 @@ void TExploreForm::SaveSettings()
 // and its size is not known before the window is shown.
 void TExploreForm::ApplySettings(const ExplorerSettings& settings)
 {
-    setGeometry(settings.Left, settings.Top, settings.Width, settings.Height);
+    setGeometry(settings.Bounds());
     ui->CenterPanel->setSizes({settings.Splitter, std::max(0, width() - settings.Splitter)});
     switch (settings.WindowState) {
     case 0:
@@ -1358,6 +1359,7 @@ void TExploreForm::ApplySettings(const ExplorerSettings& settings)
     m_onlyFloppies = settings.OnlyFloppies;
     if (settings.DisplayType >= 1 && settings.DisplayType <= 4)
         setViewStyle(TDetailListView::vsIcon + settings.DisplayType - 1);
+    m_list->restoreColumnState(settings.ListColumns);
     m_archiveDir = settings.ArchiveDirectory;
     m_scanner = settings.Scanner;
 }
@@ -1389,6 +1391,8 @@ ExplorerSettings TExploreForm::CurrentSettings() const
     settings.DisplaySort = m_sortKey;
     settings.UseTempFile = MainZip.UseTempFile();
     settings.OnlyFloppies = m_onlyFloppies;
+    settings.DisplayType = m_list->viewStyle() + 1;
+    settings.ListColumns = m_list->columnState();
     settings.ArchiveDirectory = m_archiveDir;
     settings.Scanner = m_scanner;
     return settings;
@@ -1413,14 +1417,8 @@ void TExploreForm::PrepareAssociation()
 
 void TExploreForm::AskFirstRun()
 {
-    const QString question = u"Win Tarn will now prepare your system for first time run.\n"
-                             "\n"
-                             "Win Tarn can associate itself with zip archives. This \n"
-                             "enables several features that interact with the windows \n"
-                             "explorer and desktop. This also can be set in the options.\n"
-                             "\n"
-                             "Do you wish to associate Win Tarn with zip archives now"_s;
-    if (ShowMessageDlg(question, BoxKind::Confirmation, BoxButtons::YesNo) == BoxAnswer::Yes)
+    if (ShowMessageDlg(FirstRunQuestion, BoxKind::Confirmation, BoxButtons::YesNo) ==
+        BoxAnswer::Yes)
         AssociateExplorer();
 }
 
@@ -1506,10 +1504,10 @@ void TExploreForm::ShowHelpTopic(const QString& topic)
     const QUrl url = HelpFile::topicUrl(topic);
     if (url.isEmpty()) {
         ShowMessageDlg(u"The help file could not be found."_s, BoxKind::Error);
-    } else if (!m_openUrl(url)) {
-        ShowMessageDlg(u"The help file "_s + url.toLocalFile() + u" could not be opened."_s,
-                       BoxKind::Error);
+        return;
     }
+    if (m_help == nullptr) m_help = new HelpWindow(this);
+    m_help->showTopic(url);
 }
 
 void TExploreForm::Topics1Click()

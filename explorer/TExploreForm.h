@@ -26,6 +26,7 @@
 class FolderBoxModel;
 class FolderNode;
 class FolderTreeModel;
+class HelpWindow;
 class QAction;
 class QButtonGroup;
 class QMenu;
@@ -115,10 +116,10 @@ public:
     // Shows the file list in a TDetailListView::ViewStyle; the view buttons and items follow.
     void setViewStyle(int style);
 
-    // Opens a topic of the user's guide ("hlp_Configuration"; empty: its contents page).
+    // Opens a topic of the user's guide ("hlp_Configuration"; empty: its contents page) in the
+    // help window.
     void ShowHelpTopic(const QString& topic);
-    // How the guide's address is handed to the desktop (QDesktopServices::openUrl unless set).
-    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    HelpWindow* helpWindow() const { return m_help; }
 
 public Q_SLOTS:
     // --- Menus opening: each sets its items' enabled and check states.
@@ -170,6 +171,7 @@ public Q_SLOTS:
     void CloseArchive1Click();
     void Refresh1Click();
     void UpBtnClick();
+    void openFocusedItem();
     void Expand1Click();
     void Collapse1Click();
     void ComboBox1Change(int index);
@@ -226,7 +228,6 @@ private:
     void wireControls();
     void wireMenus();
     void wireCommands();
-    void setToolIcons();
     void createPopupMenus();
     void CreateTempDir();
     void WriteProgramPath();
@@ -263,7 +264,7 @@ private:
     QString m_programFile;
     platform::Registry m_registry;
     viewers::TATShell ATShell1; // the explorer's own association with zip archives
-    std::function<bool(const QUrl&)> m_openUrl;
+    HelpWindow* m_help = nullptr;
 
     // The tree being built while the archive is listed, and its folders by normalised path.
     std::unique_ptr<FolderNode> m_listingRoot;

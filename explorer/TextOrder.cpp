@@ -14,7 +14,8 @@ QCollator& collator()
     static bool configured = false;
     if (!configured || locale != QLocale()) {
         locale = QLocale();
-        instance = QCollator{locale};
+        const bool neutral = locale.language() == QLocale::C;
+        instance = QCollator{neutral ? QLocale(QLocale::English, QLocale::UnitedStates) : locale};
         instance.setCaseSensitivity(Qt::CaseSensitive);
         instance.setNumericMode(false);
         configured = true;

@@ -1,6 +1,9 @@
 #pragma once
 // The string order the explorer sorts by: the default locale's collation, case-sensitive (as
-// the old desktop's lstrcmp). Main thread only (one shared collator).
+// the old desktop's lstrcmp: "a" < "A" < "Ä" < "b"). The C locale names no language, and
+// its order of code values would put every accented or non-Latin letter after "z"; under it
+// the language-neutral order of Unicode's collation (that of English) is used. Main thread
+// only (one shared collator).
 
 #include <QCollatorSortKey>
 #include <QString>

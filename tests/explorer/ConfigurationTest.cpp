@@ -4,6 +4,7 @@
 
 #include "ExplorerFixture.h"
 #include "explorer/ExplorerSettings.h"
+#include "explorer/HelpWindow.h"
 #include "explorer/TOptionForm.h"
 #include "platform/Registry.h"
 #include "viewers/TATShell.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -136,11 +139,6 @@ TEST_F(ConfigurationTest, AScannerPathMustNameAFile)
 {
     TExploreForm& window = newForm();
     window.setScanner({u"/bin/sh"_s, u"-x"_s, false});
-    QList<QUrl> help;
-    window.setUrlOpener([&](const QUrl& url) {
-        help << url;
-        return true;
-    });
     QString loaded, afterExit, afterMissingExit;
     bool stayedOpen = false;
     configure([&](QDialog& form) {
@@ -176,8 +174,10 @@ TEST_F(ConfigurationTest, AScannerPathMustNameAFile)
                                 u"Can not find the program \"/no/such/scanner\". Make sure that "
                                 "the correct path is included."_s}}));
     EXPECT_EQ(afterMissingExit, u"(NONE)"_s);
-    ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0].fragment(), u"hlp_Configuration"_s);
+    ASSERT_NE(window.helpWindow(), nullptr);
+    EXPECT_TRUE(window.helpWindow()->isVisible());
+    EXPECT_EQ(window.helpWindow()->browser()->cursorForPosition(QPoint(4, 4)).block().text(),
+              u"Configuration"_s);
     EXPECT_EQ(window.Scanner(), (ScannerSettings{u"/bin/sh"_s, u"-c true"_s, false}));
 }
 

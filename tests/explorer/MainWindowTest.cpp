@@ -258,3 +258,54 @@ TEST_F(MainWindowTest, TypingStopsAtTheCommentLimit)
     memo->insertPlainText(QString(30, u'b'));
     EXPECT_EQ(memo->toPlainText(), QString(230, u'a') + QString(10, u'b'));
 }
+
+// The title names the open archive, so windows can be told apart; without an archive the
+// comment box takes no typing (there is nothing to keep it in).
+TEST_F(MainWindowTest, TitleAndCommentBoxFollowTheOpenArchive)
+{
+    TExploreForm& window = newForm();
+    window.IdleUpdate();
+    auto* memo = control<QPlainTextEdit>("Memo1");
+    EXPECT_EQ(window.windowTitle(), u"Win Tarn"_s);
+    EXPECT_FALSE(memo->isEnabled());
+    const QString archive = makeExampleArchive();
+    window.SetArchive(archive);
+    window.RefreshContents();
+    window.IdleUpdate();
+    EXPECT_EQ(window.windowTitle(), u"Win Tarn - example.zip"_s);
+    EXPECT_TRUE(memo->isEnabled());
+    window.CloseArchive1Click();
+    window.IdleUpdate();
+    EXPECT_EQ(window.windowTitle(), u"Win Tarn"_s);
+    EXPECT_FALSE(memo->isEnabled());
+}
+
+// Every tool button's picture is exactly its icon size (captions under the large ones line
+// up), and its disabled form stands out clearly less from the tool bar than its enabled form.
+TEST_F(MainWindowTest, ToolPicturesHaveOneSizeAndAClearDisabledForm)
+{
+    TExploreForm& window = newForm();
+    const QColor background = window.palette().color(QPalette::Button);
+    // How far a picture stands out from the background, weighted by its opacity.
+    auto ink = [&](const QPixmap& picture) {
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                sum += colour.alphaF() * std::abs(qGray(colour.rgb()) - qGray(background.rgb()));
+            }
+        return sum;
+    };
+    int checked = 0;
+    for (QToolButton* button : control<QWidget>("ToolBar")->findChildren<QToolButton*>()) {
+        if (button->icon().isNull()) continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QPixmap enabled = button->icon().pixmap(button->iconSize(), QIcon::Normal);
+        const QPixmap disabled = button->icon().pixmap(button->iconSize(), QIcon::Disabled);
+        EXPECT_EQ(enabled.deviceIndependentSize().toSize(), button->iconSize());
+        EXPECT_LT(ink(disabled), 0.6 * ink(enabled));
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+}

@@ -5,6 +5,7 @@
 #include "explorer/FolderNode.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/HelpFile.h"
+#include "explorer/HelpWindow.h"
 #include "explorer/TDetailListView.h"
 #include "widgets/TAboutBox.h"
 
@@ -16,7 +17,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <functional>
@@ -216,51 +221,66 @@ TEST_F(MenuTest, EachKeyReachesOneCommand)
         }
     };
     collect(*control<QMenuBar>("MainMenu1"));
-    EXPECT_EQ(owners.size(), 19); // ten in the File menu, nine in the Edit menu
+    EXPECT_EQ(owners.size(), 20); // ten in the File menu, nine in the Edit menu, F1 in Help
     for (const QKeySequence& key : owners.uniqueKeys())
         EXPECT_EQ(owners.values(key).size(), 1) << key.toString().toStdString();
 
-    // The list's pop-up menu repeats the Edit menu's keys without taking them over.
+    // The list's pop-up menu repeats the Edit menu's keys without taking them over; the list's
+    // keys work while the list has the focus ...
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list().setFocus();
     list().SelectAll();
     ASSERT_EQ(list().selectedCount(), 3);
-    QTest::keyClick(&window, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(list().selectedCount(), 0) << "Shift+Del runs Unselect All";
-    QTest::keyClick(&window, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(list().selectedCount(), 3) << "Shift+Ins runs Select All";
+
+    // ... and only there: in the comment box they edit the text.
+    list().UnselectAll();
+    auto* memo = control<QPlainTextEdit>("Memo1");
+    control<QAction>("Comments1")->trigger(); // the box shows
+    memo->setFocus();
+    ASSERT_TRUE(memo->hasFocus());
+    memo->clear();
+    QGuiApplication::clipboard()->setText(u"pasted"_s);
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(memo->toPlainText(), u"pasted"_s) << "Shift+Ins pastes";
+    EXPECT_EQ(list().selectedCount(), 0);
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    EXPECT_EQ(memo->toPlainText(), u"asted"_s) << "Del deletes a character";
+    EXPECT_TRUE(m_dialogs.boxes().isEmpty()) << "and no command ran";
+    QGuiApplication::clipboard()->clear();
 }
 
-TEST_F(MenuTest, HelpCommandsOpenTheGuideAtTheirTopics)
+// The guide opens in the program's own help window (no browser needed), at the topic's anchor.
+TEST_F(MenuTest, HelpCommandsOpenTheGuideAtTheirTopicsInTheHelpWindow)
 {
     TExploreForm& window = newForm();
-    QList<QUrl> opened;
-    bool opens = true;
-    window.setUrlOpener([&](const QUrl& url) {
-        opened << url;
-        return opens;
-    });
-    control<QAction>("Topics1")->trigger();
-    control<QAction>("Options2")->trigger();
-
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    HelpWindow* help = window.helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
     // The build puts the guide beside the programs' folder, where it is found first.
     const QString guide = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../help"_s);
     EXPECT_EQ(HelpFile::folder(), guide);
-    const QUrl index = QUrl::fromLocalFile(guide + u"/index.html"_s);
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0], index);
-    EXPECT_EQ(opened[1].adjusted(QUrl::RemoveFragment), index);
-    EXPECT_EQ(opened[1].fragment(), u"hlp_Configuration"_s);
-    QFile page(guide + u"/index.html"_s);
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(page.readAll().contains("id=\"hlp_Configuration\""));
-    EXPECT_TRUE(m_dialogs.boxes().isEmpty());
+    EXPECT_EQ(help->browser()->source(), QUrl::fromLocalFile(guide + u"/index.html"_s));
+    EXPECT_EQ(help->browser()->verticalScrollBar()->value(), 0);
 
-    opens = false; // no browser
+    help->resize(420, 300);
+    control<QAction>("Options2")->trigger();
+    EXPECT_EQ(window.helpWindow(), help) << "one help window";
+    const QPoint topLeft(4, 4);
+    EXPECT_EQ(help->browser()->cursorForPosition(topLeft).block().text(), u"Configuration"_s);
     control<QAction>("Topics1")->trigger();
-    EXPECT_EQ(m_dialogs.boxTexts(),
-              QStringList{u"The help file "_s + guide + u"/index.html could not be opened."_s});
+    EXPECT_EQ(help->browser()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(m_dialogs.boxes().isEmpty());
 }
 
 TEST_F(MenuTest, AboutBoxShowsTheProductAndItsVersion)

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QWindow>
@@ -29,11 +31,11 @@ namespace {
 
 constexpr auto HKLM = RegistryRoot::LocalMachine;
 
-const QString FirstRunQuestion = u"Win Tarn will now prepare your system for first time run.\n\n"
-                                 "Win Tarn can associate itself with zip archives. This \n"
-                                 "enables several features that interact with the windows \n"
-                                 "explorer and desktop. This also can be set in the options.\n\n"
-                                 "Do you wish to associate Win Tarn with zip archives now"_s;
+const QString AskedOnFirstRun = u"Win Tarn will now prepare your system for first time run.\n\n"
+                                "Win Tarn can associate itself with zip archives. This \n"
+                                "enables several features that interact with the windows \n"
+                                "explorer and desktop. This also can be set in the options.\n\n"
+                                "Do you wish to associate Win Tarn with zip archives now"_s;
 
 } // namespace
 
@@ -87,13 +89,16 @@ TEST_F(SettingsTest, SettingsSurviveARestart)
     first.engine().setUseTempFile(false);
     first.setArchiveDir(folder());
     first.setScanner({u"/bin/sh"_s, u"-c %d"_s, true});
+    first.setViewStyle(TDetailListView::vsReport);
+    QHeaderView* columns = list().reportView()->header();
+    columns->moveSection(FileListModel::colSize, 4); // Size dragged behind Ratio
+    columns->resizeSection(FileListModel::colType, 150);
     closeForm();
 
     EXPECT_EQ(storedText(key, u"Current Version"_s), u" 1 . 2"_s);
     EXPECT_EQ(storedText(key + u"\\Defaults"_s, u"Status"_s), QString());
     EXPECT_TRUE(m_store.valueNames(HKLM, key + u"\\Defaults"_s).contains(u"UsetempFile"_s));
-    EXPECT_FALSE(m_store.valueExists(HKLM, key + u"\\Defaults"_s, u"DisplayType"_s));
-    m_store.writeInteger(HKLM, key + u"\\Defaults"_s, u"DisplayType"_s, 3);
+    EXPECT_EQ(stored(wintarn, u"DisplayType"_s), 4) << "details";
 
     const qsizetype boxes = m_dialogs.boxes().size();
     TExploreForm& again = newForm(wintarn);
@@ -119,7 +124,54 @@ TEST_F(SettingsTest, SettingsSurviveARestart)
     EXPECT_FALSE(again.engine().UseTempFile());
     EXPECT_EQ(again.ArchiveDir(), folder());
     EXPECT_EQ(again.Scanner(), (ScannerSettings{u"/bin/sh"_s, u"-c %d"_s, true}));
-    EXPECT_EQ(list().viewStyle(), TDetailListView::vsList);
+    EXPECT_EQ(list().viewStyle(), TDetailListView::vsReport);
+    QHeaderView* header = list().reportView()->header();
+    EXPECT_EQ(header->visualIndex(FileListModel::colSize), 4);
+    EXPECT_EQ(header->sectionSize(FileListModel::colType), 150);
+    list().setFont(QFont(u"DejaVu Sans"_s, 14)); // a new font fits the columns again
+    EXPECT_GT(header->sectionSize(FileListModel::colType), 0);
+}
+
+TEST_F(SettingsTest, SavedBoundsAreMovedAndShrunkOntoTheScreen)
+{
+    const QRect screen(0, 0, 1280, 1000);
+    struct Case
+    {
+        const char* label;
+        QRect saved;
+        QRect shown;
+        QRect available;
+    };
+    const QList<Case> cases{
+        {"inside", {50, 110, 546, 311}, {50, 110, 546, 311}, screen},
+        {"saved at twice the scale", {100, 80, 2560, 2000}, {0, 0, 1280, 1000}, screen},
+        {"off the right and bottom", {1200, 900, 546, 311}, {734, 689, 546, 311}, screen},
+        {"off the top left", {-300, -50, 546, 311}, {0, 0, 546, 311}, screen},
+        {"screen right of another",
+         {100, 100, 800, 600},
+         {1280, 100, 800, 600},
+         {1280, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        ExplorerSettings settings;
+        settings.Left = c.saved.x();
+        settings.Top = c.saved.y();
+        settings.Width = c.saved.width();
+        settings.Height = c.saved.height();
+        EXPECT_EQ(settings.Bounds(c.available), c.shown) << c.label;
+    }
+
+    // The window opens within the screen it has, however large it was saved.
+    const QString wintarn = program(u"wintarn"_s);
+    const QString key = ExplorerSettings::KeyFor(wintarn);
+    m_store.writeString(HKLM, key, u"Current Version"_s, ProgramVersion);
+    const QString defaults = ExplorerSettings::DefaultsKey(key);
+    for (const auto& [name, value] : {std::pair{u"Left"_s, 4000}, std::pair{u"Top"_s, -200},
+                                      std::pair{u"Width"_s, 3000}, std::pair{u"Height"_s, 2400}})
+        m_store.writeInteger(HKLM, defaults, name, value);
+    TExploreForm& window = newForm(wintarn);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.geometry())) << window.geometry().x();
 }
 
 TEST_F(SettingsTest, OnlyAnEmptyVersionIsAFirstRun)
@@ -129,7 +181,7 @@ TEST_F(SettingsTest, OnlyAnEmptyVersionIsAFirstRun)
     TExploreForm& window = newForm(wintarn);
     window.show();
     EXPECT_EQ(m_dialogs.boxes(), (QList<ShownBox>{{BoxKind::Confirmation, BoxButtons::YesNo,
-                                                   u"Win Tarn"_s, FirstRunQuestion}}));
+                                                   u"Win Tarn"_s, AskedOnFirstRun}}));
     // Yes associated zip archives with the program.
     viewers::TATShell zip(m_store);
     zip.setExtension(u".zip"_s);
@@ -168,10 +220,10 @@ TEST_F(SettingsTest, RenamedProgramReadsAndWritesItsOwnKey)
     const QString renamed = program(u"tarnview"_s);
     newForm(wintarn).setGeometry(80, 90, 600, 300);
     closeForm();
-    EXPECT_EQ(m_dialogs.boxTexts(), QStringList{FirstRunQuestion});
+    EXPECT_EQ(m_dialogs.boxTexts(), QStringList{AskedOnFirstRun});
 
     TExploreForm& other = newForm(renamed);
-    EXPECT_EQ(m_dialogs.boxTexts(), (QStringList{FirstRunQuestion, FirstRunQuestion}));
+    EXPECT_EQ(m_dialogs.boxTexts(), (QStringList{AskedOnFirstRun, AskedOnFirstRun}));
     EXPECT_EQ(other.geometry().topLeft(), QPoint(50, 110));
     other.setGeometry(10, 20, 640, 280);
     closeForm();
