@@ -121,6 +121,14 @@ bool find_stored_end(const mapped_file& f, std::uint64_t data, decoded& d, std::
     return false;
 }
 
+// A name goes to libzip as a C string: a damaged name with a zero byte in it is kept up to there,
+// so the name announced is the name stored.
+std::string stored_name_bytes(std::span<const std::uint8_t> raw)
+{
+    std::string name(reinterpret_cast<const char*>(raw.data()), raw.size());
+    return name.substr(0, name.find('\0'));
+}
+
 struct central_record
 {
     std::uint16_t made_by = 0;
@@ -159,7 +167,7 @@ std::vector<central_record> surviving_central_records(const mapped_file& f)
         c.crc = le32(hit + 16);
         std::uint32_t csize = le32(hit + 20), usize = le32(hit + 24), offset = le32(hit + 42);
         c.external = le32(hit + 38);
-        c.raw_name.assign(reinterpret_cast<const char*>(var), name_len);
+        c.raw_name = stored_name_bytes({var, name_len});
         c.extra.assign(reinterpret_cast<const char*>(var + name_len), extra_len);
         c.comment.assign(reinterpret_cast<const char*>(var + name_len + extra_len), comment_len);
         extra_values x = parse_extra_fields(
@@ -211,7 +219,8 @@ end_found find_end_record(const mapped_file& f)
 
 bool local_signature_at(const mapped_file& f, std::uint64_t at)
 {
-    return at + local_size <= f.size() && std::memcmp(f.data() + at, local_sig, 4) == 0;
+    return at <= f.size() && f.size() - at >= local_size &&
+           std::memcmp(f.data() + at, local_sig, 4) == 0;
 }
 
 struct attempt
@@ -228,7 +237,7 @@ attempt try_entry(const mapped_file& f, std::uint64_t at, const central_record* 
     attempt a;
     salvaged_entry& e = a.entry;
     const std::uint8_t* base = f.data();
-    if (at + local_size > f.size()) return a;
+    if (at > f.size() || f.size() - at < local_size) return a;
     const std::uint8_t* h = base + at;
     e.start = at;
     e.flags = le16(h + 6);
@@ -245,7 +254,7 @@ attempt try_entry(const mapped_file& f, std::uint64_t at, const central_record* 
 
     std::span<const std::uint8_t> raw_name{h + local_size, name_len};
     std::span<const std::uint8_t> extra{h + local_size + name_len, extra_len};
-    e.raw_name.assign(reinterpret_cast<const char*>(raw_name.data()), name_len);
+    e.raw_name = stored_name_bytes(raw_name);
     e.local_extra.assign(reinterpret_cast<const char*>(extra.data()), extra_len);
     extra_values x =
         parse_extra_fields(extra, {usize == 0xFFFFFFFF, csize == 0xFFFFFFFF}, raw_name);
@@ -254,11 +263,12 @@ attempt try_entry(const mapped_file& f, std::uint64_t at, const central_record* 
     const std::uint64_t local_csize = x.compressed_size.value_or(csize);
     const std::uint64_t local_size_ = x.size.value_or(usize);
     const bool descriptor = e.flags & 8;
-    if (!descriptor || local_csize != 0)
+    // Declared sizes count only as far as the file reaches.
+    const std::uint64_t room = f.size() - data;
+    if ((!descriptor || local_csize != 0) && local_csize <= room)
         a.next = data + local_csize;
-    else if (hint)
+    else if (descriptor && local_csize == 0 && hint && hint->compressed_size <= room)
         a.next = data + hint->compressed_size;
-    if (a.next > f.size()) a.next = 0;
     if (e.name.empty() || (e.flags & 1) || !method_supported(e.method)) return a;
 
     auto checks_out = [&](const decoded& d) {
