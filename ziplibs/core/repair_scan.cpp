@@ -140,6 +140,7 @@ struct central_record
     std::uint32_t external = 0;
     std::string raw_name;
     std::string name;
+    bool name_from_unicode_path = false;
     std::string extra;
     std::string comment;
     bool accounted = false; // its entry was taken or reported
@@ -178,6 +179,7 @@ std::vector<central_record> surviving_central_records(const mapped_file& f)
         c.size = x.size.value_or(usize);
         c.offset = x.offset.value_or(offset);
         c.name = decode_stored_name(c.raw_name, c.flags, x.unicode_path);
+        c.name_from_unicode_path = x.unicode_path && c.name.find('\0') == std::string::npos;
         if (c.name.empty()) continue;
         found.push_back(std::move(c));
         p = q + central_size + name_len + extra_len + comment_len;
@@ -259,6 +261,7 @@ attempt try_entry(const mapped_file& f, std::uint64_t at, const central_record* 
     extra_values x =
         parse_extra_fields(extra, {usize == 0xFFFFFFFF, csize == 0xFFFFFFFF}, raw_name);
     e.name = decode_stored_name(e.raw_name, e.flags, x.unicode_path);
+    e.name_from_unicode_path = x.unicode_path && e.name.find('\0') == std::string::npos;
     e.data_offset = data;
     const std::uint64_t local_csize = x.compressed_size.value_or(csize);
     const std::uint64_t local_size_ = x.size.value_or(usize);
@@ -328,6 +331,7 @@ void take_central(salvaged_entry& e, central_record& c)
     e.has_central = true;
     e.raw_name = c.raw_name;
     e.name = c.name;
+    e.name_from_unicode_path = c.name_from_unicode_path;
     e.flags = static_cast<std::uint16_t>((e.flags & ~flag_utf8) | (c.flags & flag_utf8));
     e.version_made_by = c.made_by;
     e.external_attributes = c.external;

@@ -40,7 +40,10 @@ struct salvaged_entry
     std::uint16_t dos_time = 0;
     std::uint16_t dos_date = 0;
     std::string raw_name;
-    std::string name;        // decoded to UTF-8
+    std::string name; // decoded to UTF-8
+    // The name came from a Unicode path field (0x7075), which libzip does not copy: the new
+    // entry is stored under this UTF-8 name instead of the raw bytes.
+    bool name_from_unicode_path = false;
     std::string local_extra; // the raw extra areas
     // From a central record that still matches (same name, and the data's CRC and size), when
     // one was found.

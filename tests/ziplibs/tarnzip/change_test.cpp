@@ -317,6 +317,36 @@ TEST_F(tarnzip_change, FixKeepsEveryIntactEntryWithItsRecordAndReportsTheRest)
     }
 }
 
+// A name read from a Unicode path field (0x7075) is the name the repaired archive holds: libzip
+// does not copy that field, so the entry is stored under the UTF-8 name it gave.
+TEST_F(tarnzip_change, FixKeepsTheNameAUnicodePathFieldGave)
+{
+    const std::string raw = "gr\x81\xE1e.txt"; // CP437 bytes
+    const std::string utf8 = "gr\xC3\xBC\xC3\x9F"
+                             "e.txt";
+    const std::uint32_t crc = crc_of(raw);
+    std::string field = "\x75\x70";
+    field += static_cast<char>((5 + utf8.size()) & 0xFF);
+    field += '\0';
+    field += '\1';
+    for (int i = 0; i < 4; ++i)
+        field += static_cast<char>(crc >> (8 * i));
+    field += utf8;
+    crafted_archive crafted;
+    crafted.entries = {{.name = raw, .content = "text", .extra = field},
+                       {.name = "plain.txt", .content = "plain"}};
+    for (const char* mode : {"-F", "-FF"}) {
+        SCOPED_TRACE(mode);
+        put("u.zip", build_zip(crafted));
+        zip_call call;
+        EXPECT_EQ(zip({mode, "u.zip"}, &call), 0u);
+        EXPECT_EQ(call.names(TARN_MSG_FIXING), (std::vector<std::string>{utf8, "plain.txt"}));
+        EXPECT_EQ(listing("u.zip"), utf8 + "\nplain.txt\n");
+        EXPECT_EQ(entry_text("u.zip", utf8), "text");
+        EXPECT_TRUE(unzip_tests("u.zip"));
+    }
+}
+
 // A name or mask that matches no stored name is reported and makes the result 40; the names
 // that do match are still deleted.
 TEST_F(tarnzip_change, DeleteReportsNamesThatMatchNothing)
