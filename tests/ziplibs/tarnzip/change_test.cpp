@@ -321,7 +321,8 @@ TEST_F(tarnzip_change, FixKeepsEveryIntactEntryWithItsRecordAndReportsTheRest)
 // does not copy that field, so the entry is stored under the UTF-8 name it gave.
 TEST_F(tarnzip_change, FixKeepsTheNameAUnicodePathFieldGave)
 {
-    const std::string raw = "gr\x81\xE1e.txt"; // CP437 bytes
+    const std::string raw = "gr\x81\xE1"
+                            "e.txt"; // CP437 bytes
     const std::string utf8 = "gr\xC3\xBC\xC3\x9F"
                              "e.txt";
     const std::uint32_t crc = crc_of(raw);
