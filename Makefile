@@ -36,7 +36,7 @@ bench: build
 	@cmake --build $(BUILD) --target bench
 	@scripts/bench $(BUILD)
 
-# The reading library under libFuzzer for five minutes (the corpus grows across runs).
+# Both libraries under libFuzzer, five minutes each (the corpora grow across runs).
 fuzz: deps
 	@scripts/fuzz $(FUZZ_BUILD) 300
 

@@ -7,11 +7,12 @@
 #include "stored_name.h"
 #include "stream_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <tuple>
 
 namespace tarn {
 
@@ -22,6 +23,8 @@ constexpr std::size_t central_size = 46;
 constexpr char local_sig[4] = {'P', 'K', 3, 4};
 constexpr char central_sig[4] = {'P', 'K', 1, 2};
 constexpr std::uint32_t descriptor_sig = 0x08074b50;
+constexpr std::uint32_t end_sig = 0x06054b50;
+constexpr std::size_t end_size = 22;
 
 class mapped_file
 {
@@ -118,73 +121,34 @@ bool find_stored_end(const mapped_file& f, std::uint64_t data, decoded& d, std::
     return false;
 }
 
-// Checks the record at `at`; on success fills e and the offset just past the record.
-bool try_entry(const mapped_file& f, std::uint64_t at, salvaged_entry& e, std::uint64_t& end)
+// A name goes to libzip as a C string: a damaged name with a zero byte in it is kept up to there,
+// so the name announced is the name stored.
+std::string stored_name_bytes(std::span<const std::uint8_t> raw)
 {
-    const std::uint8_t* base = f.data();
-    if (at + local_size > f.size()) return false;
-    const std::uint8_t* h = base + at;
-    e = salvaged_entry{};
-    e.flags = le16(h + 6);
-    e.method = le16(h + 8);
-    e.dos_time = le16(h + 10);
-    e.dos_date = le16(h + 12);
-    e.crc = le32(h + 14);
-    std::uint32_t csize = le32(h + 18);
-    std::uint32_t usize = le32(h + 22);
-    std::size_t name_len = le16(h + 26);
-    std::size_t extra_len = le16(h + 28);
-    std::uint64_t data = at + local_size + name_len + extra_len;
-    if ((e.flags & 1) || !method_supported(e.method) || data > f.size()) return false;
-
-    std::span<const std::uint8_t> raw_name{h + local_size, name_len};
-    std::span<const std::uint8_t> extra{h + local_size + name_len, extra_len};
-    e.raw_name.assign(reinterpret_cast<const char*>(raw_name.data()), name_len);
-    extra_values x =
-        parse_extra_fields(extra, {usize == 0xFFFFFFFF, csize == 0xFFFFFFFF}, raw_name);
-    e.name = decode_stored_name(e.raw_name, e.flags, x.unicode_path);
-    e.timestamp_mtime = x.timestamp_mtime;
-    e.data_offset = data;
-    if (e.name.empty()) return false;
-
-    bool descriptor = e.flags & 8;
-    decoded d;
-    std::span<const std::uint8_t> rest{base + data, f.size() - data};
-    if (descriptor && e.method == method_stored) {
-        if (!find_stored_end(f, data, d, end)) return false;
-    } else {
-        std::uint64_t declared = x.compressed_size.value_or(csize);
-        if (!descriptor && declared > rest.size()) return false;
-        if (!decode_all(e.method,
-                        descriptor ? rest : rest.first(static_cast<std::size_t>(declared)), d))
-            return false;
-        end = data + d.consumed;
-        if (descriptor) {
-            end = match_descriptor(f, end, d);
-            if (end == 0) return false;
-        } else if (d.consumed != declared || d.produced != x.size.value_or(usize) ||
-                   d.crc != e.crc) {
-            return false;
-        }
-    }
-    e.crc = d.crc;
-    e.compressed_size = d.consumed;
-    e.size = d.produced;
-    return true;
+    std::string name(reinterpret_cast<const char*>(raw.data()), raw.size());
+    return name.substr(0, name.find('\0'));
 }
 
-using central_key = std::tuple<std::string, std::uint32_t, std::uint64_t>;
-
-struct central_info
+struct central_record
 {
     std::uint16_t made_by = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0; // as stored
     std::uint32_t external = 0;
+    std::string raw_name;
+    std::string name;
+    bool name_from_unicode_path = false;
+    std::string extra;
     std::string comment;
+    bool accounted = false; // its entry was taken or reported
 };
 
-std::map<central_key, central_info> surviving_central_records(const mapped_file& f)
+std::vector<central_record> surviving_central_records(const mapped_file& f)
 {
-    std::map<central_key, central_info> found;
+    std::vector<central_record> found;
     const std::uint8_t* base = f.data();
     for (std::size_t p = 0; p + central_size <= f.size();) {
         auto* hit = static_cast<const std::uint8_t*>(
@@ -195,54 +159,341 @@ std::map<central_key, central_info> surviving_central_records(const mapped_file&
         if (q + central_size > f.size()) break;
         std::size_t name_len = le16(hit + 28), extra_len = le16(hit + 30),
                     comment_len = le16(hit + 32);
-        if (q + central_size + name_len + extra_len + comment_len > f.size()) continue;
-        std::string name(reinterpret_cast<const char*>(hit + central_size), name_len);
-        central_info info{
-            le16(hit + 4), le32(hit + 38),
-            std::string(reinterpret_cast<const char*>(hit + central_size + name_len + extra_len),
-                        comment_len)};
-        found.emplace(central_key{name, le32(hit + 16), le32(hit + 20)}, std::move(info));
+        if (name_len == 0 || q + central_size + name_len + extra_len + comment_len > f.size())
+            continue;
+        const std::uint8_t* var = hit + central_size;
+        central_record c;
+        c.made_by = le16(hit + 4);
+        c.flags = le16(hit + 8);
+        c.crc = le32(hit + 16);
+        std::uint32_t csize = le32(hit + 20), usize = le32(hit + 24), offset = le32(hit + 42);
+        c.external = le32(hit + 38);
+        c.raw_name = stored_name_bytes({var, name_len});
+        c.extra.assign(reinterpret_cast<const char*>(var + name_len), extra_len);
+        c.comment.assign(reinterpret_cast<const char*>(var + name_len + extra_len), comment_len);
+        extra_values x = parse_extra_fields(
+            {var + name_len, extra_len},
+            {usize == 0xFFFFFFFF, csize == 0xFFFFFFFF, offset == 0xFFFFFFFF, false},
+            {var, name_len});
+        c.compressed_size = x.compressed_size.value_or(csize);
+        c.size = x.size.value_or(usize);
+        c.offset = x.offset.value_or(offset);
+        c.name = decode_stored_name(c.raw_name, c.flags, x.unicode_path);
+        c.name_from_unicode_path = x.unicode_path && c.name.find('\0') == std::string::npos;
+        if (c.name.empty()) continue;
+        found.push_back(std::move(c));
+        p = q + central_size + name_len + extra_len + comment_len;
     }
     return found;
 }
 
-} // namespace
-
-std::vector<salvaged_entry> find_entries(int fd, repair_mode mode)
+struct end_found
 {
-    mapped_file f(fd);
-    std::vector<salvaged_entry> out;
-    if (!f.data()) return out;
+    std::optional<std::string> comment;
+    std::uint64_t prefix = 0; // bytes before the archive, when the end record tells
+};
+
+// The last end record whose comment fits the file (one ending exactly at the end preferred).
+end_found find_end_record(const mapped_file& f)
+{
+    end_found out;
+    if (f.size() < end_size) return out;
     const std::uint8_t* base = f.data();
-    std::uint64_t p = 0;
-    while (p < f.size()) {
-        auto* hit = static_cast<const std::uint8_t*>(
-            ::memmem(base + p, f.size() - p, local_sig, sizeof local_sig));
-        if (!hit) break;
-        std::uint64_t q = static_cast<std::uint64_t>(hit - base);
-        if (mode == repair_mode::chain && !out.empty() && q != p) break;
-        salvaged_entry e;
-        std::uint64_t end = 0;
-        if (try_entry(f, q, e, end)) {
-            out.push_back(std::move(e));
-            p = end;
-        } else if (mode == repair_mode::chain && !out.empty()) {
+    std::size_t lowest = f.size() > end_size + 65535 ? f.size() - end_size - 65535 : 0;
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = f.size() - end_size + 1; i-- > lowest;) {
+        if (le32(base + i) != end_sig) continue;
+        std::size_t comment_len = le16(base + i + 20);
+        if (i + end_size + comment_len == f.size()) {
+            chosen = i;
             break;
+        }
+        if (!chosen && i + end_size + comment_len <= f.size()) chosen = i;
+    }
+    if (!chosen) return out;
+    const std::uint8_t* e = base + *chosen;
+    out.comment.emplace(reinterpret_cast<const char*>(e + end_size), le16(e + 20));
+    std::uint64_t cd_size = le32(e + 12), cd_offset = le32(e + 16);
+    if (cd_size != 0xFFFFFFFF && cd_offset != 0xFFFFFFFF && cd_size + cd_offset <= *chosen)
+        out.prefix = *chosen - cd_size - cd_offset;
+    return out;
+}
+
+bool local_signature_at(const mapped_file& f, std::uint64_t at)
+{
+    return at <= f.size() && f.size() - at >= local_size &&
+           std::memcmp(f.data() + at, local_sig, 4) == 0;
+}
+
+struct attempt
+{
+    bool ok = false;
+    salvaged_entry entry;   // on success; otherwise raw_name, name and flags only
+    std::uint64_t next = 0; // where the next record should begin (0: unknown)
+};
+
+// Checks the record at `at`. hint: a central record for the same entry, whose CRC and sizes count
+// as much as the local header's.
+attempt try_entry(const mapped_file& f, std::uint64_t at, const central_record* hint)
+{
+    attempt a;
+    salvaged_entry& e = a.entry;
+    const std::uint8_t* base = f.data();
+    if (at > f.size() || f.size() - at < local_size) return a;
+    const std::uint8_t* h = base + at;
+    e.start = at;
+    e.flags = le16(h + 6);
+    e.method = le16(h + 8);
+    e.dos_time = le16(h + 10);
+    e.dos_date = le16(h + 12);
+    const std::uint32_t local_crc = le32(h + 14);
+    std::uint32_t csize = le32(h + 18);
+    std::uint32_t usize = le32(h + 22);
+    std::size_t name_len = le16(h + 26);
+    std::size_t extra_len = le16(h + 28);
+    std::uint64_t data = at + local_size + name_len + extra_len;
+    if (data > f.size()) return a;
+
+    std::span<const std::uint8_t> raw_name{h + local_size, name_len};
+    std::span<const std::uint8_t> extra{h + local_size + name_len, extra_len};
+    e.raw_name = stored_name_bytes(raw_name);
+    e.local_extra.assign(reinterpret_cast<const char*>(extra.data()), extra_len);
+    extra_values x =
+        parse_extra_fields(extra, {usize == 0xFFFFFFFF, csize == 0xFFFFFFFF}, raw_name);
+    e.name = decode_stored_name(e.raw_name, e.flags, x.unicode_path);
+    e.name_from_unicode_path = x.unicode_path && e.name.find('\0') == std::string::npos;
+    e.data_offset = data;
+    const std::uint64_t local_csize = x.compressed_size.value_or(csize);
+    const std::uint64_t local_size_ = x.size.value_or(usize);
+    const bool descriptor = e.flags & 8;
+    // Declared sizes count only as far as the file reaches.
+    const std::uint64_t room = f.size() - data;
+    if ((!descriptor || local_csize != 0) && local_csize <= room)
+        a.next = data + local_csize;
+    else if (descriptor && local_csize == 0 && hint && hint->compressed_size <= room)
+        a.next = data + hint->compressed_size;
+    if (e.name.empty() || (e.flags & 1) || !method_supported(e.method)) return a;
+
+    auto checks_out = [&](const decoded& d) {
+        bool crc = d.crc == local_crc || (hint && d.crc == hint->crc);
+        bool size = d.produced == local_size_ || (hint && d.produced == hint->size);
+        return crc && size;
+    };
+    std::span<const std::uint8_t> rest{base + data, f.size() - data};
+    decoded d;
+    std::uint64_t end = 0;
+    if (descriptor) {
+        if (e.method == method_stored) {
+            if (!find_stored_end(f, data, d, end)) {
+                // The central record may still know the size.
+                if (!hint || hint->compressed_size > rest.size()) return a;
+                d = decoded{};
+                if (!decode_all(e.method,
+                                rest.first(static_cast<std::size_t>(hint->compressed_size)), d) ||
+                    !checks_out(d))
+                    return a;
+                end = match_descriptor(f, data + d.consumed, d);
+                if (end == 0) end = data + d.consumed;
+            }
         } else {
-            p = q + 1;
+            if (!decode_all(e.method, rest, d)) return a;
+            end = match_descriptor(f, data + d.consumed, d);
+            if (end == 0) {
+                if (!hint || d.consumed != hint->compressed_size || !checks_out(d)) return a;
+                end = data + d.consumed;
+            }
+        }
+    } else {
+        std::uint64_t candidates[2] = {local_csize, hint ? hint->compressed_size : local_csize};
+        bool found = false;
+        for (std::size_t i = 0; i < 2 && !found; ++i) {
+            std::uint64_t declared = candidates[i];
+            if (declared > rest.size() || (i == 1 && declared == candidates[0])) continue;
+            d = decoded{};
+            found = decode_all(e.method, rest.first(static_cast<std::size_t>(declared)), d) &&
+                    d.consumed == declared && checks_out(d);
+        }
+        if (!found) return a;
+        end = data + d.consumed;
+    }
+    e.crc = d.crc;
+    e.compressed_size = d.consumed;
+    e.size = d.produced;
+    e.end = end;
+    a.next = end;
+    a.ok = true;
+    return a;
+}
+
+void take_central(salvaged_entry& e, central_record& c)
+{
+    c.accounted = true;
+    e.has_central = true;
+    e.raw_name = c.raw_name;
+    e.name = c.name;
+    e.name_from_unicode_path = c.name_from_unicode_path;
+    e.flags = static_cast<std::uint16_t>((e.flags & ~flag_utf8) | (c.flags & flag_utf8));
+    e.version_made_by = c.made_by;
+    e.external_attributes = c.external;
+    e.central_extra = c.extra;
+    e.raw_comment = c.comment;
+}
+
+class salvage
+{
+public:
+    salvage(const mapped_file& f, repair_mode mode) : m_file(f), m_mode(mode)
+    {
+        m_central = surviving_central_records(f);
+        m_end = find_end_record(f);
+        for (std::size_t i = 0; i < m_central.size(); ++i) {
+            const central_record& c = m_central[i];
+            m_central_by_name.emplace(c.raw_name, i);
+            for (std::uint64_t at : {c.offset + m_end.prefix, c.offset}) {
+                if (at < c.offset || !local_signature_at(f, at)) continue;
+                m_central_at.emplace(at, i);
+                break;
+            }
         }
     }
-    auto central = surviving_central_records(f);
-    for (salvaged_entry& e : out) {
-        // Sizes of 0xFFFFFFFF in a central record mean ZIP64; such records are not matched.
-        auto it = central.find(central_key{e.raw_name, e.crc, e.compressed_size});
-        if (it == central.end()) continue;
-        e.has_central = true;
-        e.version_made_by = it->second.made_by;
-        e.external_attributes = it->second.external;
-        e.raw_comment = it->second.comment;
+
+    repair_findings run()
+    {
+        if (m_mode == repair_mode::chain)
+            follow_chain();
+        else
+            scan_signatures();
+        // What the central directory still names and neither walk reached.
+        for (const auto& [at, index] : m_central_at)
+            if (!m_visited.count(at)) visit(at);
+        finish();
+        return std::move(m_out);
     }
-    return out;
+
+private:
+    std::uint64_t next_signature(std::uint64_t from) const
+    {
+        if (from >= m_file.size()) return UINT64_MAX;
+        auto* hit = static_cast<const std::uint8_t*>(
+            ::memmem(m_file.data() + from, m_file.size() - from, local_sig, sizeof local_sig));
+        return hit ? static_cast<std::uint64_t>(hit - m_file.data()) : UINT64_MAX;
+    }
+
+    void follow_chain()
+    {
+        std::uint64_t p = next_signature(0);
+        bool any = false;
+        while (p != UINT64_MAX && !m_visited.count(p)) {
+            attempt a = visit(p);
+            any = any || a.ok;
+            if (a.next != 0 && local_signature_at(m_file, a.next))
+                p = a.next;
+            else if (!any)
+                p = next_signature(p + 1); // still looking for the archive's start
+            else
+                break;
+        }
+    }
+
+    void scan_signatures()
+    {
+        for (std::uint64_t p = next_signature(0); p != UINT64_MAX;) {
+            attempt a = visit(p);
+            p = next_signature(a.ok ? a.entry.end : p + 1);
+        }
+    }
+
+    central_record* hint_for(std::uint64_t at)
+    {
+        auto it = m_central_at.find(at);
+        if (it != m_central_at.end()) return &m_central[it->second];
+        return nullptr;
+    }
+
+    attempt visit(std::uint64_t at)
+    {
+        m_visited.insert(at);
+        central_record* hint = hint_for(at);
+        attempt a = try_entry(m_file, at, nullptr);
+        // The central record counts only when it is the same entry's: same name.
+        if (hint && a.entry.raw_name != hint->raw_name) hint = nullptr;
+        if (!a.ok && hint) a = try_entry(m_file, at, hint);
+        if (!hint && a.ok) hint = central_by_name(a.entry);
+        if (!a.ok) {
+            std::string name = hint ? hint->name : a.entry.name;
+            if (hint) hint->accounted = true;
+            m_failed.push_back({at, name});
+            return a;
+        }
+        if (hint && hint->crc == a.entry.crc && hint->compressed_size == a.entry.compressed_size)
+            take_central(a.entry, *hint);
+        else if (hint)
+            hint->accounted = true;
+        m_out.entries.push_back(a.entry);
+        return a;
+    }
+
+    // Without the offset (bytes lost or added before the entry), a central record of the same
+    // name whose CRC and size agree with the data.
+    central_record* central_by_name(const salvaged_entry& e)
+    {
+        auto [first, last] = m_central_by_name.equal_range(e.raw_name);
+        for (auto it = first; it != last; ++it) {
+            central_record& c = m_central[it->second];
+            if (!c.accounted && c.crc == e.crc && c.compressed_size == e.compressed_size) return &c;
+        }
+        return nullptr;
+    }
+
+    void finish()
+    {
+        std::vector<salvaged_entry>& taken = m_out.entries;
+        std::sort(taken.begin(), taken.end(), [](const salvaged_entry& a, const salvaged_entry& b) {
+            return a.start < b.start;
+        });
+        // A record that shares bytes with one before it (a central record pointing into another
+        // entry's data) is not taken.
+        std::vector<salvaged_entry> kept;
+        std::uint64_t reach = 0;
+        for (salvaged_entry& e : taken) {
+            if (!kept.empty() && e.start < reach) {
+                m_out.dropped.push_back(e.name);
+                continue;
+            }
+            reach = std::max(reach, e.end);
+            kept.push_back(std::move(e));
+        }
+        taken = std::move(kept);
+        std::set<std::string> taken_names;
+        for (const salvaged_entry& e : taken)
+            taken_names.insert(e.raw_name);
+        // A header without a name is no entry anyone could miss (a stray signature).
+        std::sort(m_failed.begin(), m_failed.end());
+        for (const auto& [at, name] : m_failed)
+            if (!name.empty()) m_out.dropped.push_back(name);
+        for (const central_record& c : m_central)
+            if (!c.accounted && !taken_names.count(c.raw_name)) m_out.dropped.push_back(c.name);
+        m_out.archive_comment = m_end.comment;
+    }
+
+    const mapped_file& m_file;
+    repair_mode m_mode;
+    std::vector<central_record> m_central;
+    end_found m_end;
+    std::map<std::uint64_t, std::size_t> m_central_at; // local header -> central record
+    std::multimap<std::string, std::size_t> m_central_by_name;
+    std::set<std::uint64_t> m_visited;
+    std::vector<std::pair<std::uint64_t, std::string>> m_failed;
+    repair_findings m_out;
+};
+
+} // namespace
+
+repair_findings find_entries(int fd, repair_mode mode)
+{
+    mapped_file f(fd);
+    if (!f.data()) return {};
+    return salvage(f, mode).run();
 }
 
 } // namespace tarn

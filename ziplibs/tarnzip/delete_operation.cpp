@@ -2,9 +2,11 @@
 #include "archive_change.h"
 #include "name_filter.h"
 #include "operations.h"
+#include "pattern.h"
 #include "raw_rewrite.h"
 #include "result_codes.h"
 
+#include <algorithm>
 #include <tarn.h>
 
 namespace tarn {
@@ -29,12 +31,23 @@ std::uint32_t run_delete(const zip_options& options, emitter& emit)
             return result::corrupt_data;
         }
     }
-    if (chosen.empty()) return result::nothing_to_do;
+    // A name or mask that matches no stored name at all (before -i and -x) is reported.
+    std::vector<std::string> unmatched;
+    for (const std::string& n : options.names)
+        if (std::none_of(archive.entries.begin(), archive.entries.end(),
+                         [&](const cd_entry& e) { return pattern_match(n, e.name); }))
+            unmatched.push_back(n);
+    if (chosen.empty() && unmatched.empty()) return result::nothing_to_do;
+    if (kept_records_overlap(change, keep)) return result::corrupt_data;
 
     if (!emit.count(static_cast<std::int32_t>(chosen.size()))) return result::aborted;
+    for (const std::string& n : unmatched)
+        if (!emit.skipping(n, TARN_SKIP_NOT_FOUND)) return result::aborted;
+    if (chosen.empty()) return result::skipped;
     for (std::size_t i : chosen)
         if (!emit.name(TARN_MSG_DELETING, archive.entries[i].name)) return result::aborted;
-    return rewrite_keeping(change, keep);
+    std::uint32_t code = rewrite_keeping(change, keep);
+    return code == result::ok && !unmatched.empty() ? result::skipped : code;
 }
 
 } // namespace tarn

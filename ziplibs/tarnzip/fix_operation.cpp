@@ -1,6 +1,8 @@
 // Fix (-F, -FF): the entries found by their local headers become a new archive that replaces the
-// damaged one; their data are copied raw.
+// damaged one; their data are copied raw. Every entry found and not taken is reported (skip
+// reason 6) and makes the result 40.
 #include "archive_change.h"
+#include "byte_reader.h"
 #include "extra_fields.h"
 #include "operations.h"
 #include "repair_scan.h"
@@ -8,26 +10,41 @@
 #include "salvaged_source.h"
 #include "stored_name.h"
 
-#include <climits>
 #include <memory>
+#include <tarn.h>
 
 namespace tarn {
 
 namespace {
 
+// libzip writes these itself (or refuses them) from what the entry is now.
+bool written_by_libzip(std::uint16_t id)
+{
+    return id == extra_zip64 || id == extra_unicode_path || id == 0x6375 || id == extra_aes;
+}
+
+// Copies the blocks of a raw extra area to the new entry; a damaged tail is left out.
+void copy_extra_fields(zip_t* za, zip_uint64_t i, const std::string& raw, zip_flags_t where)
+{
+    auto* p = reinterpret_cast<const std::uint8_t*>(raw.data());
+    for (std::size_t at = 0; at + 4 <= raw.size();) {
+        std::uint16_t id = le16(p + at);
+        std::size_t len = le16(p + at + 2);
+        if (at + 4 + len > raw.size()) break;
+        // A block libzip refuses is left out; the entry is still worth more than its extra.
+        if (!written_by_libzip(id))
+            zip_file_extra_field_set(za, i, id, ZIP_EXTRA_FIELD_NEW, p + at + 4,
+                                     static_cast<zip_uint16_t>(len), where);
+        at += 4 + len;
+    }
+}
+
 bool describe(zip_t* za, zip_uint64_t i, const salvaged_entry& e)
 {
-    constexpr zip_flags_t both = ZIP_FL_LOCAL | ZIP_FL_CENTRAL;
     bool ok = zip_file_set_dostime(za, i, e.dos_time, e.dos_date, 0) == 0;
     if (e.method == 0) ok = ok && zip_set_file_compression(za, i, ZIP_CM_STORE, 0) == 0;
-    if (e.timestamp_mtime && *e.timestamp_mtime >= INT32_MIN && *e.timestamp_mtime <= INT32_MAX) {
-        auto t = static_cast<std::uint32_t>(static_cast<std::int32_t>(*e.timestamp_mtime));
-        const zip_uint8_t ut[5] = {1, static_cast<zip_uint8_t>(t), static_cast<zip_uint8_t>(t >> 8),
-                                   static_cast<zip_uint8_t>(t >> 16),
-                                   static_cast<zip_uint8_t>(t >> 24)};
-        ok = ok && zip_file_extra_field_set(za, i, extra_timestamp, ZIP_EXTRA_FIELD_NEW, ut,
-                                            sizeof ut, both) == 0;
-    }
+    copy_extra_fields(za, i, e.local_extra, ZIP_FL_LOCAL);
+    copy_extra_fields(za, i, e.has_central ? e.central_extra : e.local_extra, ZIP_FL_CENTRAL);
     if (e.has_central) {
         ok = ok && zip_file_set_external_attributes(
                        za, i, 0, static_cast<zip_uint8_t>(e.version_made_by >> 8),
@@ -50,30 +67,44 @@ std::uint32_t run_fix(const zip_options& options, emitter& emit)
     if (change.is_new()) return result::bad_archive;
     repair_mode mode =
         options.operation == zip_operation::fix_thorough ? repair_mode::scan : repair_mode::chain;
-    std::vector<salvaged_entry> entries = find_entries(change.fd(), mode);
-    if (entries.empty()) return result::bad_archive;
+    repair_findings found = find_entries(change.fd(), mode);
+    if (found.entries.empty()) return result::bad_archive;
 
     if (std::uint32_t code = change.open_zip(change.archive().file_size, false, true)) return code;
-    if (!emit.count(static_cast<std::int32_t>(entries.size()))) return result::aborted;
+    std::vector<std::string> dropped = std::move(found.dropped);
     std::vector<std::unique_ptr<salvaged_source>> sources;
-    for (const salvaged_entry& e : entries) {
+    for (const salvaged_entry& e : found.entries) {
         sources.push_back(std::make_unique<salvaged_source>(change.fd(), e, emit));
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* src = sources.back()->create(&error);
         zip_error_fini(&error);
         if (!src) return result::no_memory;
-        zip_flags_t flags = (e.flags & flag_utf8) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
-        // Two salvaged entries of one name (an entry found twice, an old copy): the first stays.
-        zip_int64_t index = zip_file_add(change.zip(), e.raw_name.c_str(), src, flags);
+        const bool utf8 = e.name_from_unicode_path || (e.flags & flag_utf8);
+        const std::string& stored = e.name_from_unicode_path ? e.name : e.raw_name;
+        // Two salvaged entries of one name (an old copy): the first stays, the other is reported.
+        zip_int64_t index = zip_file_add(change.zip(), stored.c_str(), src,
+                                         utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS);
         if (index < 0) {
             zip_source_free(src);
             sources.pop_back();
+            dropped.push_back(e.name);
             continue;
         }
         if (!describe(change.zip(), static_cast<zip_uint64_t>(index), e)) return result::no_memory;
     }
-    return change.close_zip();
+    // libzip takes only comments that are UTF-8 (or ASCII); another is kept out rather than
+    // failing the whole repair.
+    if (found.archive_comment && !found.archive_comment->empty())
+        zip_set_archive_comment(change.zip(), found.archive_comment->data(),
+                                static_cast<zip_uint16_t>(found.archive_comment->size()));
+
+    if (!emit.count(static_cast<std::int32_t>(sources.size()))) return result::aborted;
+    for (const std::string& name : dropped)
+        if (!emit.skipping(name, TARN_SKIP_CORRUPT)) return result::aborted;
+    std::uint32_t code = change.close_zip();
+    if (code == result::ok && !dropped.empty()) return result::skipped;
+    return code;
 }
 
 } // namespace tarn

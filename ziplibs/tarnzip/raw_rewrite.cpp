@@ -66,6 +66,24 @@ std::uint32_t write_directory(positional_reader& reader, const cd_archive& archi
 
 } // namespace
 
+bool kept_records_overlap(archive_change& change, const std::vector<bool>& keep)
+{
+    const cd_archive& archive = change.archive();
+    positional_reader reader(change.fd(), archive.file_size);
+    std::vector<std::uint64_t> starts;
+    for (const cd_entry& e : archive.entries)
+        starts.push_back(e.local_offset);
+    std::sort(starts.begin(), starts.end());
+    for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+        if (!keep[i]) continue;
+        const cd_entry& e = archive.entries[i];
+        // The first start equal to this one is this entry's (or a twin's, caught just below).
+        auto next = std::lower_bound(starts.begin(), starts.end(), e.local_offset) + 1;
+        if (next != starts.end() && *next < local_record_end(reader, e)) return true;
+    }
+    return false;
+}
+
 std::uint32_t rewrite_keeping(archive_change& change, const std::vector<bool>& keep)
 {
     const cd_archive& archive = change.archive();

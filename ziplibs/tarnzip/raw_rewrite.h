@@ -16,6 +16,11 @@ namespace tarn {
 
 class archive_change;
 
+// True when a kept entry's local record (header, data, descriptor) holds where another entry,
+// kept or not, begins: the central directory points one entry into another's bytes, and copying
+// would carry one entry's data as part of the other.
+bool kept_records_overlap(archive_change& change, const std::vector<bool>& keep);
+
 // keep[i] for entry i of change.archive(). Commits the change; a result code otherwise, with
 // the archive as it was.
 std::uint32_t rewrite_keeping(archive_change& change, const std::vector<bool>& keep);

@@ -3,9 +3,11 @@
 #include "zip_builder.h"
 #include "zip_test_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -68,6 +70,31 @@ std::uint64_t compressed_size(const std::string& archive, const std::string& nam
     return 0;
 }
 
+// One line for the archive comment, then one per entry as Python's zipfile reads it back: name,
+// CRC, size, method, attributes, comment, central extra fields and time.
+std::vector<std::string> records_of(const std::string& archive)
+{
+    const std::string out = archive + ".records";
+    run_shell("python3 -c \"import sys, zipfile\n"
+              "z = zipfile.ZipFile(sys.argv[1])\n"
+              "print(z.comment.hex())\n"
+              "for i in z.infolist(): print(i.filename, i.CRC, i.file_size, i.compress_type, "
+              "oct(i.external_attr), i.comment.hex(), i.extra.hex(), i.date_time)\" " +
+              shell_quote(archive) + " > " + shell_quote(out) + " 2>&1");
+    std::vector<std::string> lines;
+    std::string text = read_file(out), line;
+    fs::remove(out);
+    for (char c : text) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
 } // namespace
 
 using tarnzip_change = zip_test;
@@ -85,7 +112,7 @@ TEST_F(tarnzip_change, DeleteTakesTheNamedEntriesAndCanEmptyTheArchive)
     for (const char* kept : {"a.txt\n", "sub/\n", "sub/c.txt\n", "sub/d.log\n"})
         EXPECT_NE(left.find(kept), std::string::npos) << kept;
     EXPECT_TRUE(unzip_tests("d.zip"));
-    EXPECT_EQ(zip({"-d", "d.zip", "nothing*"}), 10u);
+    EXPECT_EQ(zip({"-d", "d.zip", "nothing*"}), 40u); // reported as matching nothing
 
     EXPECT_EQ(zip({"-d", "d.zip", "*"}), 0u);
     EXPECT_TRUE(fs::exists("d.zip"));
@@ -196,24 +223,164 @@ TEST_F(tarnzip_change, FixRebuildsAndSalvages)
     for (std::size_t i = 0; i < 64; ++i)
         damaged[third + i] = static_cast<char>(damaged[third + i] ^ 0x5A);
     put("damaged.zip", damaged);
-    zip_call thorough;
-    EXPECT_EQ(zip({"-FF", "damaged.zip"}, &thorough), 0u);
     std::vector<std::string> intact = names;
     intact.erase(intact.begin() + 2);
-    EXPECT_EQ(thorough.names(TARN_MSG_FIXING), intact);
-    EXPECT_TRUE(unzip_tests("damaged.zip"));
-    EXPECT_TRUE(sevenzip_tests("damaged.zip"));
-
-    // -F stops at the damaged entry.
-    put("damaged.zip", damaged);
-    zip_call chain;
-    EXPECT_EQ(zip({"-F", "damaged.zip"}, &chain), 0u);
-    EXPECT_EQ(chain.names(TARN_MSG_FIXING), (std::vector<std::string>{"e0.txt", "e1.txt"}));
+    const std::vector<std::pair<std::string, int>> reported = {{"e2.txt", TARN_SKIP_CORRUPT}};
+    for (const char* mode : {"-FF", "-F"}) {
+        SCOPED_TRACE(mode);
+        put("damaged.zip", damaged);
+        zip_call call;
+        EXPECT_EQ(zip({mode, "damaged.zip"}, &call), 40u);
+        EXPECT_EQ(call.names(TARN_MSG_FIXING), intact);
+        EXPECT_EQ(call.skips(), reported);
+        EXPECT_TRUE(unzip_tests("damaged.zip"));
+        EXPECT_TRUE(sevenzip_tests("damaged.zip"));
+    }
 
     put("garbage.zip", noise(50000, 6));
     const std::string garbage = read_file("garbage.zip");
     EXPECT_EQ(zip({"-FF", "garbage.zip"}), 110u);
     EXPECT_EQ(read_file("garbage.zip"), garbage);
+}
+
+// A repair keeps what it can locate (-F) or what checks out (-FF) with the central record and
+// the archive comment, takes the CRC the data match (central record or local header) and names
+// every entry it leaves out.
+TEST_F(tarnzip_change, FixKeepsEveryIntactEntryWithItsRecordAndReportsTheRest)
+{
+    const std::vector<std::string> names = {"e0.txt", "e1.txt", "e2.txt", "e3.txt"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        put(names[i], sample_text(20000 + 3000 * i, 20 + static_cast<std::uint32_t>(i)));
+    // Extra fields, entry comments, attributes and an archive comment, as zip tools write them.
+    put("make.py", "import struct, zipfile\n"
+                   "with zipfile.ZipFile('healthy.zip', 'w') as z:\n"
+                   "    z.comment = b'the archive comment'\n"
+                   "    for i, n in enumerate(['e0.txt', 'e1.txt', 'e2.txt', 'e3.txt']):\n"
+                   "        info = zipfile.ZipInfo(n, date_time=(2024, 1, 2, 3, 4, 6 + 2 * i))\n"
+                   "        info.compress_type = zipfile.ZIP_STORED if i == 2 else "
+                   "zipfile.ZIP_DEFLATED\n"
+                   "        info.external_attr = (0o100600 + i) << 16\n"
+                   "        info.comment = ('comment of ' + n).encode()\n"
+                   "        info.extra = struct.pack('<HHBi', 0x5455, 5, 1, 1700000000 + i) + "
+                   "struct.pack('<HH', 0xCAFE, 3) + b'xyz'\n"
+                   "        z.writestr(info, open(n, 'rb').read())\n");
+    ASSERT_EQ(run_shell("python3 make.py"), 0);
+    const std::string healthy = read_file("healthy.zip");
+    const std::vector<std::string> before = records_of("healthy.zip");
+    ASSERT_EQ(before.size(), 5u);
+    const std::size_t e1 = healthy.find("e1.txt") - 30; // e1's local header
+
+    struct damage
+    {
+        const char* what;
+        std::function<void(std::string&)> apply;
+        std::vector<std::string> dropped;
+    };
+    const damage damages[] = {
+        {"none", [](std::string&) {}, {}},
+        {"e1's data damaged",
+         [&](std::string& z) {
+             for (std::size_t i = 0; i < 64; ++i)
+                 z[e1 + 200 + i] = static_cast<char>(z[e1 + 200 + i] ^ 0x5A);
+         },
+         {"e1.txt"}},
+        {"a wrong CRC in e1's local header", [&](std::string& z) { z[e1 + 14] ^= 0x7F; }, {}},
+        {"e1's local header gone", [&](std::string& z) { z.replace(e1, 4, "XXXX"); }, {"e1.txt"}},
+    };
+    for (const damage& d : damages) {
+        for (const char* mode : {"-F", "-FF"}) {
+            SCOPED_TRACE(std::string(d.what) + ", " + mode);
+            std::string z = healthy;
+            d.apply(z);
+            put("k.zip", z);
+            zip_call call;
+            EXPECT_EQ(zip({mode, "k.zip"}, &call), d.dropped.empty() ? 0u : 40u);
+            std::vector<std::string> kept;
+            std::vector<std::string> expected = {before[0]};
+            std::vector<std::pair<std::string, int>> reported;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (std::find(d.dropped.begin(), d.dropped.end(), names[i]) != d.dropped.end()) {
+                    reported.emplace_back(names[i], TARN_SKIP_CORRUPT);
+                    continue;
+                }
+                kept.push_back(names[i]);
+                expected.push_back(before[i + 1]);
+            }
+            EXPECT_EQ(call.names(TARN_MSG_FIXING), kept);
+            EXPECT_EQ(call.skips(), reported);
+            EXPECT_EQ(records_of("k.zip"), expected);
+            EXPECT_TRUE(unzip_tests("k.zip"));
+            EXPECT_TRUE(sevenzip_tests("k.zip"));
+            EXPECT_TRUE(python_tests("k.zip"));
+            EXPECT_EQ(entry_text("k.zip", "e3.txt"), read_file("e3.txt"));
+        }
+    }
+}
+
+// A name read from a Unicode path field (0x7075) is the name the repaired archive holds: libzip
+// does not copy that field, so the entry is stored under the UTF-8 name it gave.
+TEST_F(tarnzip_change, FixKeepsTheNameAUnicodePathFieldGave)
+{
+    const std::string raw = "gr\x81\xE1"
+                            "e.txt"; // CP437 bytes
+    const std::string utf8 = "gr\xC3\xBC\xC3\x9F"
+                             "e.txt";
+    const std::uint32_t crc = crc_of(raw);
+    std::string field = "\x75\x70";
+    field += static_cast<char>((5 + utf8.size()) & 0xFF);
+    field += '\0';
+    field += '\1';
+    for (int i = 0; i < 4; ++i)
+        field += static_cast<char>(crc >> (8 * i));
+    field += utf8;
+    crafted_archive crafted;
+    crafted.entries = {{.name = raw, .content = "text", .extra = field},
+                       {.name = "plain.txt", .content = "plain"}};
+    for (const char* mode : {"-F", "-FF"}) {
+        SCOPED_TRACE(mode);
+        put("u.zip", build_zip(crafted));
+        zip_call call;
+        EXPECT_EQ(zip({mode, "u.zip"}, &call), 0u);
+        EXPECT_EQ(call.names(TARN_MSG_FIXING), (std::vector<std::string>{utf8, "plain.txt"}));
+        EXPECT_EQ(listing("u.zip"), utf8 + "\nplain.txt\n");
+        EXPECT_EQ(entry_text("u.zip", utf8), "text");
+        EXPECT_TRUE(unzip_tests("u.zip"));
+    }
+}
+
+// A name or mask that matches no stored name is reported and makes the result 40; the names
+// that do match are still deleted.
+TEST_F(tarnzip_change, DeleteReportsNamesThatMatchNothing)
+{
+    for (const char* n : {"a.txt", "b.txt"})
+        put(n, sample_text(4000, n[0]));
+    ASSERT_EQ(run_shell("zip -q n.zip a.txt b.txt"), 0);
+    const std::string original = read_file("n.zip");
+    struct ask
+    {
+        std::vector<std::string> names;
+        std::vector<std::pair<std::string, int>> reported;
+        std::string left;
+    };
+    const ask asks[] = {
+        {{"nosuch"}, {{"nosuch", TARN_SKIP_NOT_FOUND}}, "a.txt\nb.txt\n"},
+        {{"nothing*", "*.none"},
+         {{"nothing*", TARN_SKIP_NOT_FOUND}, {"*.none", TARN_SKIP_NOT_FOUND}},
+         "a.txt\nb.txt\n"},
+        {{"a.txt", "nosuch"}, {{"nosuch", TARN_SKIP_NOT_FOUND}}, "b.txt\n"},
+    };
+    for (const ask& a : asks) {
+        SCOPED_TRACE(a.names.front() + " ...");
+        put("n.zip", original);
+        std::vector<std::string> args = {"-d", "n.zip"};
+        args.insert(args.end(), a.names.begin(), a.names.end());
+        zip_call call;
+        EXPECT_EQ(zip(args, &call), 40u);
+        EXPECT_EQ(call.skips(), a.reported);
+        EXPECT_EQ(listing("n.zip"), a.left);
+        EXPECT_TRUE(unzip_tests("n.zip"));
+    }
+    EXPECT_EQ(zip({"-d", "n.zip", "*.txt", "-x", "*"}), 10u); // matched, then excluded
 }
 
 TEST_F(tarnzip_change, CommentIsWrittenInPlaceAndDateFollowsTheNewestEntry)

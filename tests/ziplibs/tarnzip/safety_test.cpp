@@ -258,7 +258,7 @@ TEST_F(tarnzip_safety, AKilledAppendIsUndoneByTheNextOperation)
             if (reader_next)
                 EXPECT_EQ(run_program(TARNUNZIP_PROGRAM, {"-v", archive}), 0);
             else
-                EXPECT_EQ(zip({"-d", "k.zip", "no-such-entry"}), 10u);
+                EXPECT_EQ(zip({"-d", "k.zip", "no-such-entry"}), 40u); // reported, nothing changed
             EXPECT_EQ(read_file("k.zip"), before);
             EXPECT_FALSE(fs::exists(archive + ".tarn-journal"));
         }
@@ -293,6 +293,33 @@ TEST_F(tarnzip_safety, RefusedCallsChangeNothing)
     const char* args[] = {"", "r.zip", "b.txt"};
     EXPECT_EQ(tarnzip(99, 3, args, nullptr, nullptr), 500u);
     EXPECT_EQ(read_file("r.zip"), before);
+}
+
+// The central directory points a.txt into b.bin's data. Copying b.bin as it stands would carry
+// the bytes from a.txt's supposed start on as a new local record and cut b.bin short: whichever
+// entry is deleted, the change is refused with 160 and nothing is written.
+TEST_F(tarnzip_safety, DeleteRefusesAnEntryPointedIntoAnother)
+{
+    put("a.txt", sample_text(3000, 1));
+    put("b.bin", noise(20000, 2));
+    put("c.txt", sample_text(3000, 3));
+    ASSERT_EQ(run_shell("zip -q -0 o.zip a.txt b.bin c.txt"), 0);
+    std::string z = read_file("o.zip");
+    const std::size_t record = z.find(std::string("PK\1\2", 4)); // a.txt's comes first
+    ASSERT_EQ(z.substr(record + 46, 5), "a.txt");
+    const std::uint32_t inside_b = static_cast<std::uint32_t>(z.find("b.bin") + 1000);
+    for (int i = 0; i < 4; ++i)
+        z[record + 42 + i] = static_cast<char>(inside_b >> (8 * i));
+    for (const char* name : {"a.txt", "c.txt"}) {
+        SCOPED_TRACE(name);
+        put("o.zip", z);
+        zip_call call;
+        EXPECT_EQ(zip({"-d", "o.zip", name}, &call), 160u);
+        EXPECT_EQ(read_file("o.zip"), z);
+        EXPECT_TRUE(call.names(TARN_MSG_DELETING).empty());
+        EXPECT_EQ(leftovers(dir(), {"o.zip", "a.txt", "b.bin", "c.txt"}),
+                  std::vector<std::string>{});
+    }
 }
 
 } // namespace tarn_test

@@ -49,6 +49,12 @@ protected:
         std::string p = password.empty() ? "" : " -p" + shell_quote(password);
         return run_shell("7zz t" + p + " " + shell_quote(archive) + " >/dev/null 2>&1") == 0;
     }
+    // Python's zipfile module reads every entry and checks its CRC.
+    static bool python_tests(const std::string& archive)
+    {
+        return run_shell("out=$(python3 -m zipfile -t " + shell_quote(archive) +
+                         " 2>&1) && ! printf '%s' \"$out\" | grep -q corrupted") == 0;
+    }
     // The stored names, in central-directory order, as unzip lists them.
     static std::string listing(const std::string& archive)
     {
