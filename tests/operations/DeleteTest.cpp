@@ -2,7 +2,14 @@
 // archive listed again, and the archive of one file deleted as a whole.
 
 #include "OperationsFixture.h"
+#include "explorer/ExplorerSettings.h"
+#include "operations/DeleteCommand.h"
+#include "platform/Drives.h"
+#include "platform/Registry.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -112,5 +119,56 @@ TEST_F(DeleteTest, TheOnlyFileTakesTheArchiveWithIt)
         EXPECT_EQ(form().engine().ZipFileName().isEmpty(), second == BoxAnswer::Yes);
         EXPECT_EQ(captions().isEmpty(), second == BoxAnswer::Yes);
         EXPECT_FALSE(form().Busy());
+    }
+}
+
+// With "only floppies" on, an archive on a removable drive is rewritten through a temporary
+// file, and the setting is off again afterwards. The drive table is a fixture: the test
+// folder's "usb" is a partition of a removable disk.
+TEST_F(DeleteTest, OnlyFloppiesUsesATemporaryFileOnRemovableDrivesOnly)
+{
+    const QString root = path(u"drives"_s);
+    auto link = [&](const QString& name, const QString& target) {
+        QDir().mkpath(QFileInfo(root + u'/' + name).absolutePath());
+        ASSERT_TRUE(QFile::link(root + u'/' + target, root + u'/' + name));
+    };
+    writeFile(root + u"/sys/devices/usb/block/sdb/removable"_s, "1\n");
+    writeFile(root + u"/sys/devices/usb/block/sdb/sdb1/partition"_s, "1\n");
+    link(u"sys/dev/block/8:17"_s, u"sys/devices/usb/block/sdb/sdb1"_s);
+    link(u"sys/class/block/sdb1"_s, u"sys/devices/usb/block/sdb/sdb1"_s);
+    writeFile(root + u"/mountinfo"_s, "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+                                      "20 1 8:17 / " +
+                                          QFile::encodeName(path(u"usb"_s)) +
+                                          " rw - vfat /dev/sdb1 rw\n");
+    QDir().mkpath(path(u"usb"_s));
+    QDir().mkpath(path(u"fixed"_s));
+    const platform::Drives drives(root + u"/mountinfo"_s, root + u"/sys"_s);
+    ASSERT_TRUE(drives.isRemovable(path(u"usb"_s)));
+
+    const platform::Registry store;
+    store.writeBool(platform::RegistryRoot::LocalMachine,
+                    ExplorerSettings::DefaultsKey(
+                        ExplorerSettings::KeyFor(QCoreApplication::applicationFilePath())),
+                    u"OnlyFloppies"_s, true);
+    for (const QString& folder : {u"usb"_s, u"fixed"_s}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString archive = path(folder + u"/two.zip"_s);
+        QFile::rename(makeArchive(u"two.zip"_s, {{u"A.TXT"_s, "a"}, {u"B.TXT"_s, "b"}}), archive);
+        openArchive(archive);
+        TZipEngine& engine = form().engine();
+        engine.setUseTempFile(false);
+        std::optional<bool> tempFileWhileDeleting;
+        const TZipFileNameEvent shown = engine.OnDeleting;
+        engine.OnDeleting = [&](TCustomZipEngine& e, const QString& name) {
+            tempFileWhileDeleting = e.UseTempFile();
+            shown(e, name);
+        };
+        selectItems({u"A.TXT"_s});
+        m_dialogs.answerBoxes({BoxAnswer::Ok});
+        operations::ExplorerButton5Click(form(), drives);
+        ASSERT_TRUE(tempFileWhileDeleting.has_value());
+        EXPECT_EQ(*tempFileWhileDeleting, folder == u"usb"_s);
+        EXPECT_FALSE(engine.UseTempFile());
+        EXPECT_EQ(entries(archive), QStringList{u"B.TXT"_s});
     }
 }

@@ -2,12 +2,14 @@
 // the destination and the mask, "Create Dir", and the history of destinations.
 
 #include "OperationsFixture.h"
+#include "operations/ExtractCommand.h"
 #include "operations/TExtractForm.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -250,4 +252,21 @@ TEST_F(ExtractDialogTest, CancelTouchesNeitherHistoryNorEngine)
     EXPECT_EQ(engine.Overwrite(), zowAsk);
     EXPECT_TRUE(filesIn(path(u"target"_s)).isEmpty());
     EXPECT_TRUE(m_dialogs.boxTexts().isEmpty());
+}
+
+TEST_F(ExtractDialogTest, HelpOpensTheExtractTopic)
+{
+    openArchive(makeExampleArchive());
+    QStringList topics;
+    m_dialogs.driveDialog([](QDialog& dialog) {
+        child<QPushButton>(dialog, "NewButton1")->click();
+        return int(QDialog::Rejected);
+    });
+    operations::ExplorerButton2Click(
+        form(), {historyKey(), [&](const QString& topic) { topics << topic; }});
+    EXPECT_EQ(topics, QStringList{u"hlp_Extract"_s});
+    // The topic is one the user's guide has.
+    QFile guide(QStringLiteral(WINTARN_SOURCE_DIR "/docs/help/index.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(guide.readAll().contains("id=\"hlp_Extract\""));
 }

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
         form.SelBtnClick();
         form.findChild<QLineEdit*>(u"MaskEdit"_s)->setText(u"*.txt"_s);
         form.resize(560, 400);
+
         ok &= shoot(form, out + u"/extract-dialog.png"_s, 800);
     }
     {
