@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using platform::RegistryRoot;
@@ -30,6 +32,16 @@ TExtractForm::TExtractForm(const platform::Registry& registry, const QString& hi
     for (int column = 1; column < m_folders->columnCount(); ++column)
         ui->SelectDir1->hideColumn(column);
     ui->SelectDir1->setHeaderHidden(true);
+    // Folders load and sort in the background, moving the chosen one: it is kept in view until
+    // the person moves in the tree.
+    connect(m_folders, &QFileSystemModel::layoutChanged, this, &TExtractForm::followChosenFolder);
+    connect(m_folders, &QFileSystemModel::rowsInserted, this, &TExtractForm::followChosenFolder);
+    auto leave = [this] {
+        if (!m_revealing) m_followedFolder.clear();
+    };
+    connect(ui->SelectDir1, &QTreeView::expanded, this, leave);
+    connect(ui->SelectDir1, &QTreeView::collapsed, this, leave);
+    connect(ui->SelectDir1->verticalScrollBar(), &QScrollBar::actionTriggered, this, leave);
 
     connect(ui->Picked, &QComboBox::editTextChanged, this, &TExtractForm::pickedChange);
     connect(ui->SelectDir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -137,8 +149,21 @@ void TExtractForm::selectInTree(const QString& folder)
 {
     const QModelIndex index = m_folders->index(folder);
     if (!index.isValid()) return;
+    m_followedFolder = folder;
+    m_revealing = true;
     ui->SelectDir1->setCurrentIndex(index);
-    ui->SelectDir1->scrollTo(index);
+    ui->SelectDir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_revealing = false;
+}
+
+void TExtractForm::followChosenFolder()
+{
+    if (m_followedFolder.isEmpty() || m_revealQueued) return;
+    m_revealQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_revealQueued = false;
+        if (!m_followedFolder.isEmpty()) selectInTree(m_followedFolder);
+    });
 }
 
 // OK needs a folder to extract into and, when the mask is used, a mask that names entries.
@@ -159,8 +184,9 @@ void TExtractForm::pickedChange()
 
 void TExtractForm::SelectDir1Change()
 {
-    if (!isVisible()) return;
+    if (!isVisible() || m_revealing) return;
     const QString folder = m_folders->filePath(ui->SelectDir1->currentIndex());
+    m_followedFolder.clear();
     if (folder != ui->Picked->currentText() && ValidDestination(folder)) {
         ui->Picked->setEditText(folder);
         QCoreApplication::processEvents();

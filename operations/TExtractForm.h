@@ -75,6 +75,7 @@ private:
     void loadHistory();
     void saveHistory() const;
     void selectInTree(const QString& folder);
+    void followChosenFolder();
     void updateButtons();
 
     std::unique_ptr<Ui::TExtractForm> ui;
@@ -82,6 +83,9 @@ private:
     platform::Registry m_registry;
     QString m_historyKey;
     std::function<void()> m_help;
+    QString m_followedFolder; // kept in view while the tree loads
+    bool m_revealQueued = false;
+    bool m_revealing = false;
 };
 
 } // namespace operations
