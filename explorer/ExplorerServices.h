@@ -113,6 +113,7 @@ public:
     // An item is selected and the focused item is a file item.
     virtual bool CanCutCopy() const = 0;
 
-    // --- Progress of the running operation: the gauge, 0..100.
+    // --- Progress of the running operation: the gauge, 0..100, and the status line's text.
     virtual void setProgress(int percent) = 0;
+    virtual void setStatusText(const QString& text) = 0;
 };

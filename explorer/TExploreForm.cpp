@@ -17,6 +17,11 @@
 #include "explorer/TMainFileList.h"
 #include "explorer/TOptionForm.h"
 #include "explorer/ToolIcons.h"
+#include "operations/DeleteCommand.h"
+#include "operations/ExtractCommand.h"
+#include "operations/PasswordCommand.h"
+#include "operations/ZipFeedback.h"
+#include "platform/Drives.h"
 #include "platform/FileTypes.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -136,6 +141,7 @@ void TExploreForm::FormCreate()
         MainZipStatus(stats);
     };
     MainZip.setProcessPendingMessages([this] { processPendingMessages(); });
+    m_feedback = std::make_unique<operations::ZipFeedback>(*this);
 
     ui->TreeView1->setModel(m_treeModel);
     ui->TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -401,6 +407,7 @@ void TExploreForm::FormDestroy()
     MainZip.OnListing = nullptr;
     MainZip.OnStatus = nullptr;
     MainZip.setProcessPendingMessages(nullptr);
+    m_feedback.reset();
 }
 
 void TExploreForm::closeEvent(QCloseEvent* event)
@@ -558,6 +565,10 @@ int TExploreForm::ReportResult(int Code, const QString& Operation)
 void TExploreForm::setProgress(int percent)
 {
     ui->ProgressGa->setValue(std::clamp(percent, 0, 100));
+}
+void TExploreForm::setStatusText(const QString& text)
+{
+    ui->StatusLb->setText(text);
 }
 
 void TExploreForm::MainZipStatus(const TZipFileStats& FileStats)
@@ -1270,15 +1281,26 @@ void TExploreForm::Normal1Click() {}
 void TExploreForm::Agressive1Click() {}
 void TExploreForm::Properties1Click() {}
 void TExploreForm::ExplorerButton4Click() {}
-void TExploreForm::ExplorerButton5Click() {}
-void TExploreForm::ExplorerButton2Click() {}
+void TExploreForm::ExplorerButton5Click()
+{
+    operations::ExplorerButton5Click(*this, platform::Drives());
+}
+void TExploreForm::ExplorerButton2Click()
+{
+    operations::ExplorerButton2Click(
+        *this,
+        {SettingsKey() + u"\\Extract"_s, [this](const QString& topic) { ShowHelpTopic(topic); }});
+}
 void TExploreForm::View2Click() {}
 void TExploreForm::ExplorerButton7Click() {}
 void TExploreForm::ExplorerButton6Click() {}
 void TExploreForm::ClipCutBtnClick() {}
 void TExploreForm::ClipCopyBtnClick() {}
 void TExploreForm::ClipPasteBtnClick() {}
-void TExploreForm::Password1Click() {}
+void TExploreForm::Password1Click()
+{
+    operations::Password1Click(*this);
+}
 void TExploreForm::ManageTemplates1Click() {}
 
 // --- Settings -------------------------------------------------------------------------------
@@ -1314,6 +1336,7 @@ void TExploreForm::LoadSettings()
 void TExploreForm::SaveSettings()
 {
     const QString key = SettingsKey();
+    const platform::RegistryBatch batch(m_registry); // one store transaction for the lot
     m_registry.writeString(LocalMachine, key, u"Current Version"_s, ProgramVersion);
     const QString defaults = ExplorerSettings::DefaultsKey(key);
     if (m_registry.readString(LocalMachine, defaults, u"Status"_s) == m_tempDir)

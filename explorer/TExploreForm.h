@@ -37,6 +37,9 @@ class TMainFileList;
 namespace Ui {
 class TExploreForm;
 }
+namespace operations {
+class ZipFeedback;
+}
 
 class TExploreForm : public QMainWindow, public ExplorerServices
 {
@@ -88,6 +91,7 @@ public:
     bool InstallFound() const override { return m_installFound; }
     bool CanCutCopy() const override;
     void setProgress(int percent) override;
+    void setStatusText(const QString& text) override;
     bool OnlyFloppies() const override { return m_onlyFloppies; }
     ScannerSettings Scanner() const override { return m_scanner; }
 
@@ -254,6 +258,7 @@ private:
     std::unique_ptr<Ui::TExploreForm> ui;
     TDetailListView* m_list = nullptr; // ListView1
     TZipEngine MainZip;
+    std::unique_ptr<operations::ZipFeedback> m_feedback; // the engine's events, shown
     std::unique_ptr<TMainFileList> MainFileList;
     FolderTreeModel* m_treeModel;
     FolderBoxModel* m_folderBoxModel;

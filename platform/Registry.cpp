@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 // Layout of the store
 // -------------------
@@ -27,7 +28,12 @@
 using namespace Qt::StringLiterals;
 
 namespace platform {
+namespace detail {
+class RegistrySession;
+}
 namespace {
+
+using Session = detail::RegistrySession;
 
 constexpr int kBusyTimeoutMs = 20000;
 constexpr int kApplicationId = 0x57547267; // "WTrg"
@@ -60,8 +66,6 @@ QString untilZero(const QString& text)
     const qsizetype zero = text.indexOf(QChar(u'\0'));
     return zero < 0 ? text : text.left(zero);
 }
-
-class Session;
 
 // One prepared statement. Any error other than "no more rows" marks the session failed, which
 // makes the whole transaction roll back.
@@ -107,24 +111,26 @@ private:
     int m_lastCode = SQLITE_OK;
 };
 
+} // namespace
+
 // One connection to the store holding one IMMEDIATE transaction. Whatever is not committed is
 // rolled back when the session ends.
-class Session
+class detail::RegistrySession
 {
 public:
-    explicit Session(const QString& path)
+    explicit RegistrySession(const QString& path)
     {
         if (open(path) && begin() && ensureSchema()) m_usable = true;
     }
-    ~Session()
+    ~RegistrySession()
     {
         if (m_database == nullptr) return;
         if (sqlite3_get_autocommit(m_database) == 0)
             sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(m_database);
     }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    RegistrySession(const RegistrySession&) = delete;
+    RegistrySession& operator=(const RegistrySession&) = delete;
 
     bool usable() const { return m_usable && !m_failed; }
     void fail() { m_failed = true; }
@@ -196,6 +202,8 @@ private:
     bool m_failed = false;
 };
 
+namespace {
+
 Statement::Statement(Session& session, const char* sql) : m_session(session)
 {
     check(sqlite3_prepare_v2(session.database(), sql, -1, &m_statement, nullptr));
@@ -220,13 +228,27 @@ bool Statement::run()
     return m_lastCode == SQLITE_DONE;
 }
 
-// Runs action in one transaction; nullopt when the store is unusable or anything failed, in
-// which case nothing the action did is kept.
+// Where a routine acts: its own transaction on the store at path, or the batch's.
+struct Target
+{
+    const QString& path;
+    Session* batch;
+};
+
+// Runs action in one transaction (or inside the running batch); nullopt when the store is
+// unusable or anything failed, in which case nothing the action did is kept (a failure inside
+// a batch drops the whole batch).
 template <typename Action>
-auto transact(const QString& path, Action&& action)
+auto transact(const Target& target, Action&& action)
     -> std::optional<decltype(action(std::declval<Session&>()))>
 {
-    Session session(path);
+    if (target.batch != nullptr) {
+        if (!target.batch->usable()) return std::nullopt;
+        auto result = action(*target.batch);
+        if (!target.batch->usable()) return std::nullopt;
+        return result;
+    }
+    Session session(target.path);
     if (!session.usable()) return std::nullopt;
     auto result = action(session);
     if (!session.commit()) return std::nullopt;
@@ -299,20 +321,20 @@ StoredValue lookUpValue(Session& session, sqlite3_int64 keyId, const QString& na
 
 // Reading opens the key for writing and creates it when missing, as the old registry's
 // read routines did; a store that cannot be written still answers for keys that exist.
-std::optional<StoredValue> readValue(const QString& path, RegistryRoot root, const QString& key,
+std::optional<StoredValue> readValue(const Target& target, RegistryRoot root, const QString& key,
                                      const QString& name)
 {
-    return transact(path, [&](Session& session) {
+    return transact(target, [&](Session& session) {
         sqlite3_int64 id = findKey(session, root, key);
         if (id == kNoKey) id = openOrCreateKey(session, root, key);
         return lookUpValue(session, id, name);
     });
 }
 
-bool writeValue(const QString& path, RegistryRoot root, const QString& key, const QString& name,
+bool writeValue(const Target& target, RegistryRoot root, const QString& key, const QString& name,
                 int type, const QString& text, qint32 integer)
 {
-    const auto written = transact(path, [&](Session& session) {
+    const auto written = transact(target, [&](Session& session) {
         const sqlite3_int64 id = openOrCreateKey(session, root, key);
         if (id == kNoKey) return false;
         // The upsert keeps the row, and with it the name's first-written case and its place
@@ -371,33 +393,34 @@ QString Registry::defaultPath()
 QString Registry::readString(RegistryRoot root, const QString& key, const QString& name,
                              const QString& defaultValue) const
 {
-    const auto value = readValue(m_path, root, key, name);
+    const auto value = readValue(Target{m_path, m_batch.get()}, root, key, name);
     return value ? asText(*value).value_or(defaultValue) : defaultValue;
 }
 
 bool Registry::writeString(RegistryRoot root, const QString& key, const QString& name,
                            const QString& value) const
 {
-    return writeValue(m_path, root, key, name, kTypeText, value, 0);
+    return writeValue(Target{m_path, m_batch.get()}, root, key, name, kTypeText, value, 0);
 }
 
 qint32 Registry::readInteger(RegistryRoot root, const QString& key, const QString& name,
                              qint32 defaultValue) const
 {
-    const auto value = readValue(m_path, root, key, name);
+    const auto value = readValue(Target{m_path, m_batch.get()}, root, key, name);
     return value ? asInteger(*value).value_or(defaultValue) : defaultValue;
 }
 
 bool Registry::writeInteger(RegistryRoot root, const QString& key, const QString& name,
                             qint32 value) const
 {
-    return writeValue(m_path, root, key, name, kTypeInteger, QString(), value);
+    return writeValue(Target{m_path, m_batch.get()}, root, key, name, kTypeInteger, QString(),
+                      value);
 }
 
 bool Registry::readBool(RegistryRoot root, const QString& key, const QString& name,
                         bool defaultValue) const
 {
-    const auto value = readValue(m_path, root, key, name);
+    const auto value = readValue(Target{m_path, m_batch.get()}, root, key, name);
     if (!value) return defaultValue;
     const auto number = asInteger(*value);
     return number ? *number != 0 : defaultValue;
@@ -422,7 +445,7 @@ bool Registry::writeDefault(RegistryRoot root, const QString& key, const QString
 
 bool Registry::valueExists(RegistryRoot root, const QString& key, const QString& name) const
 {
-    const auto exists = transact(m_path, [&](Session& session) {
+    const auto exists = transact(Target{m_path, m_batch.get()}, [&](Session& session) {
         return lookUpValue(session, findKey(session, root, key), name).present;
     });
     return exists.value_or(false);
@@ -430,7 +453,7 @@ bool Registry::valueExists(RegistryRoot root, const QString& key, const QString&
 
 bool Registry::deleteValue(RegistryRoot root, const QString& key, const QString& name) const
 {
-    const auto deleted = transact(m_path, [&](Session& session) {
+    const auto deleted = transact(Target{m_path, m_batch.get()}, [&](Session& session) {
         const sqlite3_int64 id = findKey(session, root, key);
         if (id == kNoKey) return false;
         Statement remove(session, "DELETE FROM entries WHERE key_id = ? AND folded = ?");
@@ -442,21 +465,23 @@ bool Registry::deleteValue(RegistryRoot root, const QString& key, const QString&
 
 bool Registry::keyExists(RegistryRoot root, const QString& key) const
 {
-    const auto exists =
-        transact(m_path, [&](Session& session) { return findKey(session, root, key) != kNoKey; });
+    const auto exists = transact(Target{m_path, m_batch.get()}, [&](Session& session) {
+        return findKey(session, root, key) != kNoKey;
+    });
     return exists.value_or(false);
 }
 
 bool Registry::createKey(RegistryRoot root, const QString& key) const
 {
-    const auto created = transact(
-        m_path, [&](Session& session) { return openOrCreateKey(session, root, key) != kNoKey; });
+    const auto created = transact(Target{m_path, m_batch.get()}, [&](Session& session) {
+        return openOrCreateKey(session, root, key) != kNoKey;
+    });
     return created.value_or(false);
 }
 
 QStringList Registry::subKeys(RegistryRoot root, const QString& key) const
 {
-    const auto names = transact(m_path, [&](Session& session) {
+    const auto names = transact(Target{m_path, m_batch.get()}, [&](Session& session) {
         QStringList list;
         const sqlite3_int64 id = findKey(session, root, key);
         if (id == kNoKey) return list;
@@ -472,7 +497,7 @@ QStringList Registry::subKeys(RegistryRoot root, const QString& key) const
 
 QStringList Registry::valueNames(RegistryRoot root, const QString& key) const
 {
-    const auto names = transact(m_path, [&](Session& session) {
+    const auto names = transact(Target{m_path, m_batch.get()}, [&](Session& session) {
         QStringList list;
         const sqlite3_int64 id = findKey(session, root, key);
         if (id == kNoKey) return list;
@@ -487,7 +512,7 @@ QStringList Registry::valueNames(RegistryRoot root, const QString& key) const
 
 bool Registry::deleteKey(RegistryRoot root, const QString& key, bool withSubkeys) const
 {
-    const auto deleted = transact(m_path, [&](Session& session) {
+    const auto deleted = transact(Target{m_path, m_batch.get()}, [&](Session& session) {
         const sqlite3_int64 id = findKey(session, root, key);
         // The roots themselves cannot be deleted.
         if (id == kNoKey || id == rootId(root)) return false;
@@ -507,6 +532,27 @@ bool Registry::deleteKey(RegistryRoot root, const QString& key, bool withSubkeys
         return true;
     });
     return deleted.value_or(false);
+}
+
+RegistryBatch::RegistryBatch(const Registry& registry) : m_registry(registry)
+{
+    if (m_registry.m_batch) return;
+    m_registry.m_batch = std::make_shared<detail::RegistrySession>(m_registry.m_path);
+    m_owner = true;
+}
+
+RegistryBatch::~RegistryBatch()
+{
+    commit();
+}
+
+bool RegistryBatch::commit()
+{
+    if (!m_owner) return true;
+    m_owner = false;
+    const std::shared_ptr<detail::RegistrySession> session =
+        std::exchange(m_registry.m_batch, nullptr);
+    return session->commit();
 }
 
 } // namespace platform

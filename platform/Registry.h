@@ -10,16 +10,22 @@
 // missing value, i.e. gives the caller's default.
 //
 // Every routine opens the store, acts in one transaction and closes it, so several programs can
-// use one file at once. Reading a value (the read... routines) opens its key for writing and
-// creates it when missing, as the old registry did; the tests (keyExists, valueExists) and the
-// listings create nothing. A store that cannot be opened (missing folder that cannot be made, a
-// file that is not a database or another program's database, no permission) makes reads return
-// the caller's default and writes return false; nothing throws and such a file is never written.
+// use one file at once (a RegistryBatch groups many routines into one transaction). Reading a value
+// (the read... routines) opens its key for writing and creates it when missing, as the old registry
+// did; the tests (keyExists, valueExists) and the listings create nothing. A store that cannot be
+// opened (missing folder that cannot be made, a file that is not a database or another program's
+// database, no permission) makes reads return the caller's default and writes return false; nothing
+// throws and such a file is never written.
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace platform {
+
+namespace detail {
+class RegistrySession;
+}
 
 enum class RegistryRoot { LocalMachine, ClassesRoot };
 
@@ -30,6 +36,13 @@ public:
     // (~/.config when XDG_CONFIG_HOME is not set).
     Registry();
     explicit Registry(const QString& databasePath);
+    // A copy names the same store but does not join a batch running on the original.
+    Registry(const Registry& other) : m_path(other.m_path) {}
+    Registry& operator=(const Registry& other)
+    {
+        m_path = other.m_path;
+        return *this;
+    }
 
     static QString defaultPath();
     const QString& path() const { return m_path; }
@@ -68,7 +81,33 @@ public:
     bool deleteKey(RegistryRoot root, const QString& key, bool withSubkeys) const;
 
 private:
+    friend class RegistryBatch;
+
     QString m_path;
+    // The transaction of the RegistryBatch alive on this object, if any.
+    mutable std::shared_ptr<detail::RegistrySession> m_batch;
+};
+
+// Runs every routine called on one Registry object while it lives in a single transaction,
+// committed when it goes (or by commit()): a settings save of thirty values costs one sync of
+// the file instead of thirty. Reads inside the batch see its own writes. When any routine
+// fails, nothing of the batch is kept. Batches do not nest (a second one on the same object
+// joins the first) and hold the store's write lock while they live, so keep them short.
+class RegistryBatch
+{
+public:
+    explicit RegistryBatch(const Registry& registry);
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+    // Ends the batch now; false when the store could not be used or anything failed, in which
+    // case nothing was written. Later routines on the registry run on their own again.
+    bool commit();
+
+private:
+    const Registry& m_registry;
+    bool m_owner = false;
 };
 
 } // namespace platform

@@ -376,9 +376,13 @@ void TCustomZipEngine::answerReplace(tarn_replace& replace)
     replace.decision = record.Replace;
 }
 
+// The library asks only once the password of the first argument failed for an entry, and it
+// never tries a failed password twice; so an owner that can ask the person does so even when a
+// Password is set (an archive whose entries use different passwords). Without a handler the
+// question is answered with Password, as before.
 void TCustomZipEngine::answerPassword(tarn_password& query)
 {
-    if (!m_password.isEmpty()) {
+    if (!m_password.isEmpty() && !OnPwdQuery) {
         copyTerminated(query.password, m_password, MaxPasswordBytes);
         query.status = TARN_PWD_TRY;
         return;

@@ -97,7 +97,8 @@ public:
     bool Recurse() const { return m_recurse; }
     void setRecurse(bool on) { m_recurse = on; }
     // Passed whole as the first argument of every call but the comment calls; password
-    // questions from the library are answered with its first 80 bytes (UTF-8).
+    // questions from the library are answered with its first 80 bytes (UTF-8) when no
+    // OnPwdQuery handler is assigned.
     QString Password() const { return m_password; }
     void setPassword(const QString& password) { m_password = password; }
     QString StoredExtensions() const { return m_storedExtensions; }
@@ -135,7 +136,8 @@ public:
     TZipFileNameEvent OnFixing;
     TZipFileStatsEvent OnListing;
     TZipReplaceEvent OnReplace;
-    TZipPwdQueryEvent OnPwdQuery; // only when Password is empty
+    // An entry needs a password the library has not tried yet (Password failed or is empty).
+    TZipPwdQueryEvent OnPwdQuery;
     TZipFileStatsEvent OnTesting;
     TZipFileStatsEvent OnUpdating;
     TZipSkippingEvent OnSkippingFile;

@@ -16,6 +16,7 @@
 
 using namespace Qt::StringLiterals;
 using platform::Registry;
+using platform::RegistryBatch;
 using platform::RegistryRoot;
 
 namespace {
@@ -363,3 +364,55 @@ TEST_F(RegistryTest, StoreLocationFollowsTheEnvironment)
 }
 
 } // namespace
+
+namespace {
+
+// SQLite's file change counter (header bytes 24..27): it goes up by one per committed
+// transaction that changed the file.
+quint32 changeCounter(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray header = file.read(28);
+    if (header.size() < 28) return 0;
+    return quint32(uchar(header[24])) << 24 | quint32(uchar(header[25])) << 16 |
+           quint32(uchar(header[26])) << 8 | quint32(uchar(header[27]));
+}
+
+} // namespace
+
+TEST_F(RegistryTest, BatchWritesManyValuesInOneTransaction)
+{
+    const QString key = u"Software\\WinTarn\\Defaults"_s;
+    ASSERT_TRUE(m_registry.writeString(HKLM, key, u"Before"_s, u"b"_s));
+    const quint32 before = changeCounter(storePath());
+    {
+        const RegistryBatch batch(m_registry);
+        for (int i = 0; i < 30; ++i)
+            EXPECT_TRUE(m_registry.writeInteger(HKLM, key, u"Value%1"_s.arg(i), i));
+        EXPECT_TRUE(m_registry.writeDefault(HKLM, key + u"\\Extract"_s, u"3"_s));
+        // Reads inside the batch see its writes.
+        EXPECT_EQ(m_registry.readInteger(HKLM, key, u"Value7"_s, -1), 7);
+        EXPECT_EQ(changeCounter(storePath()), before); // nothing committed yet
+    }
+    EXPECT_EQ(changeCounter(storePath()), before + 1);
+    const Registry other(storePath());
+    EXPECT_EQ(other.readInteger(HKLM, key, u"Value29"_s, -1), 29);
+    EXPECT_EQ(other.readDefault(HKLM, key + u"\\Extract"_s), u"3"_s);
+    EXPECT_EQ(other.readString(HKLM, key, u"Before"_s), u"b"_s);
+    // After the batch, each routine is its own transaction again.
+    EXPECT_TRUE(m_registry.writeInteger(HKLM, key, u"After"_s, 1));
+    EXPECT_EQ(changeCounter(storePath()), before + 2);
+}
+
+TEST_F(RegistryTest, BatchOnAnUnusableStoreWritesNothing)
+{
+    const QString path = m_dir.filePath(u"not-a-store.db"_s);
+    const QByteArray bytes = randomBytes(4096, 3);
+    writeFile(path, bytes);
+    const Registry registry(path);
+    RegistryBatch batch(registry);
+    EXPECT_FALSE(registry.writeString(HKLM, u"Software"_s, u"x"_s, u"y"_s));
+    EXPECT_FALSE(batch.commit());
+    EXPECT_EQ(fileBytes(path), bytes);
+}

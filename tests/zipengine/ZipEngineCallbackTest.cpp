@@ -203,7 +203,9 @@ TEST(ZipEngineCallback, PasswordQuestionIsAnsweredWithAtMost80Bytes)
         int queries;      // OnPwdQuery raised
     };
     const Case cases[] = {
-        {"own password, cut", QString(100, u'p'), true, u"unused"_s, QString(80, u'p'), 2, 0},
+        {"own password, cut", QString(100, u'p'), false, QString(), QString(80, u'p'), 2, 0},
+        // The library asks only after Password failed: a handler is asked, not bypassed.
+        {"own password failed, asked", QString(100, u'p'), true, u"other"_s, u"other"_s, 2, 1},
         {"asked", QString(), true, u"secret"_s, u"secret"_s, 2, 1},
         {"asked, long answer cut", QString(), true, QString(90, u'a'), QString(80, u'a'), 2, 1},
         {"two-byte character not split", QString(), true, u"a"_s + QString(41, u'Ä'),

@@ -1,0 +1,61 @@
+#include "operations/DeleteCommand.h"
+
+#include "explorer/ExplorerServices.h"
+#include "platform/Drives.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+using platform::BoxAnswer;
+using platform::BoxButtons;
+using platform::BoxKind;
+
+namespace operations {
+
+void ExplorerButton5Click(ExplorerServices& services, const platform::Drives& drives)
+{
+    const QList<ExplorerListItem> selected = services.SelectedListItems();
+    if (selected.isEmpty()) return;
+    TZipEngine& engine = services.engine();
+    const BoxAnswer answer =
+        services.ShowMessageDlg(u"Are you sure you want to delete selected files from archive?"_s,
+                                BoxKind::Confirmation, BoxButtons::OkCancel);
+    if (answer == BoxAnswer::Ok) {
+        services.SetBusy(false);
+        if (services.Totals().FileCount == 1) {
+            DeleteArchive(services);
+        } else {
+            QStringList names;
+            for (const ExplorerListItem& item : selected)
+                if (item.isFile()) names << item.fullName();
+            engine.setFilesToProcess(names);
+            if (services.OnlyFloppies() && drives.isRemovable(engine.ZipFileName()))
+                engine.setUseTempFile(true);
+            services.setStatusText(u"Deleting selected files."_s);
+            QCoreApplication::processEvents();
+            services.ReportResult(engine.Delete(), u"deleting"_s);
+            services.setProgress(0);
+            services.RefreshContents();
+        }
+        services.SetBusy(true);
+    }
+    if (services.OnlyFloppies()) engine.setUseTempFile(false);
+}
+
+void DeleteArchive(ExplorerServices& services)
+{
+    const QString archive = services.engine().ZipFileName();
+    if (archive.isEmpty()) return;
+    const BoxAnswer answer = services.ShowMessageDlg(
+        u"Are you sure you want to delete the archive file\n\""_s + archive + u'"',
+        BoxKind::Confirmation, BoxButtons::YesNo);
+    if (answer != BoxAnswer::Yes) return;
+    services.SetBusy(false);
+    services.SetArchive(QString());
+    services.RefreshContents();
+    if (!QFile::moveToTrash(archive)) QFile::remove(archive);
+    services.SetBusy(true);
+}
+
+} // namespace operations

@@ -1,0 +1,22 @@
+#pragma once
+// Delete: removes the selected file items' entries from the open archive, after asking. Folder
+// items are passed over. The archive is listed again whatever the engine reports. An archive
+// whose only file would go is deleted as a whole through DeleteArchive, which asks again.
+
+#include <QString>
+
+class ExplorerServices;
+
+namespace platform {
+class Drives;
+}
+
+namespace operations {
+
+void ExplorerButton5Click(ExplorerServices& services, const platform::Drives& drives);
+
+// Delete Archive: asks, closes the archive and moves its file to the desktop's trash (removed
+// when there is no trash). A failure to delete is not reported.
+void DeleteArchive(ExplorerServices& services);
+
+} // namespace operations

@@ -1,0 +1,97 @@
+// Not a test: writes pictures of the operations' dialogs for the documentation: the Extract
+// Files dialog, the two password dialogs and the replace question.
+//
+//   operations_screenshots OUTPUT_FOLDER
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch registry
+// store (the user's is not touched).
+
+#include "operations/TExtractForm.h"
+#include "operations/TPassQueryForm.h"
+#include "operations/TPasswordForm.h"
+#include "platform/FileTypes.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool shoot(QWidget& widget, const QString& file, int settleMs = 150)
+{
+    widget.show();
+    QTest::qWait(settleMs);
+    const bool saved = widget.grab().save(file, "PNG");
+    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "cannot write", qPrintable(file));
+    widget.hide();
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(u"Win Tarn"_s);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: operations_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QTemporaryDir scratch;
+    qputenv("WINTARN_REGISTRY", scratch.filePath(u"registry.db"_s).toUtf8());
+    platform::FileTypes::instance(); // the icon theme
+    QApplication::setFont(QFont(u"DejaVu Sans"_s, 9));
+
+    bool ok = true;
+    {
+        const platform::Registry store;
+        const QString key = u"SOFTWARE\\wintarn\\Extract"_s;
+        const QString projects = scratch.filePath(u"projects"_s);
+        const QString downloads = scratch.filePath(u"downloads"_s);
+        QDir().mkpath(projects);
+        QDir().mkpath(downloads);
+        store.writeDefault(platform::RegistryRoot::LocalMachine, key, u"2"_s);
+        store.writeString(platform::RegistryRoot::LocalMachine, key, u"Dir1"_s, projects);
+        store.writeString(platform::RegistryRoot::LocalMachine, key, u"Dir2"_s, downloads);
+        store.writeString(platform::RegistryRoot::LocalMachine, key, u"LastDir"_s, u"/usr/share"_s);
+        operations::TExtractForm form(store, key);
+        form.SelBtnClick();
+        form.findChild<QLineEdit*>(u"MaskEdit"_s)->setText(u"*.txt"_s);
+        form.resize(560, 400);
+
+        ok &= shoot(form, out + u"/extract-dialog.png"_s, 800);
+    }
+    {
+        operations::TPasswordForm form;
+        form.setPassword(u"secret"_s);
+        ok &= shoot(form, out + u"/password-dialog.png"_s);
+    }
+    {
+        operations::TPassQueryForm form;
+        form.setPrompt(u"The file \"docs/budget.xls\" requires a different password than the one "
+                       "set in the options."_s);
+        form.setPassword(u"secret"_s);
+        ok &= shoot(form, out + u"/password-query-dialog.png"_s);
+    }
+    {
+        QMessageBox box(QMessageBox::Question, u"Win Tarn"_s,
+                        u"The file \"docs/readme.txt\" already exists. Do you want to replace "
+                        "this file?"_s,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        ok &= shoot(box, out + u"/replace-question.png"_s);
+    }
+    return ok ? 0 : 1;
+}
