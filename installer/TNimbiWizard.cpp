@@ -1,7 +1,9 @@
 #include "installer/TNimbiWizard.h"
 
+#include "installer/ProgramGroup.h"
 #include "installer/WizardPages.h"
 #include "platform/Dialogs.h"
+#include "platform/Registry.h"
 #include "ui_TNimbiWizard.h"
 
 #include <QApplication>
@@ -64,7 +66,7 @@ int TNimbiWizard::FormCreate()
     }
     ui->Image1->move(screen.width() - ui->Image1->width() - 30,
                      screen.height() - ui->Image1->height() - 30);
-    m_groupList = {s.ProgGroup};
+    m_groupList = ProgramGroup::FillGroupList(m_engine.ProgramsFolder(), s.ProgGroup);
     ui->SetupLabel->setText(s.Name + QStringLiteral(" Setup"));
     ui->SetupLabel->resize(screen.width() - 32, ui->SetupLabel->height());
     show();
@@ -99,7 +101,10 @@ int TNimbiWizard::FormCreate()
             if (check != 0) continue;
         }
         if (page == Page::Summary) {
-            InstallSteps();
+            if (!InstallSteps()) {
+                m_engine.CleanUp();
+                return 1;
+            }
             m_engine.Finished = true;
             FinishOrAbort();
             return 0;
@@ -174,8 +179,25 @@ TNimbiWizard::Page TNimbiWizard::BackPage(Page page) const
     return page;
 }
 
-void TNimbiWizard::InstallSteps()
+bool TNimbiWizard::InstallSteps()
 {
+    // The uninstall entry and the removal log come first, so whatever is extracted can be
+    // removed again; when either cannot be written nothing is installed.
+    QString failedValue;
+    if (!ProgramGroup::WriteUninstallEntry(m_engine, &failedValue)) {
+        Dialogs::message(BoxKind::Error,
+                         QStringLiteral("Failed to set data for '%1'").arg(failedValue));
+        return false;
+    }
+    if (!ProgramGroup::WriteRemovalLog(m_engine)) {
+        platform::Registry().deleteKey(platform::RegistryRoot::LocalMachine,
+                                       TInstallEngine::UninstallKey(m_engine.Settings.Name), true);
+        Dialogs::message(BoxKind::Error,
+                         QStringLiteral("Unable to write to %1")
+                             .arg(ProgramGroup::RemovalLogPath(m_engine.Settings.DestDir)));
+        return false;
+    }
+
     TStatusForm status(m_engine, this);
     m_engine.OnProgress = [&status](const TInstallProgress& progress) {
         status.ShowProgress(progress);
@@ -187,8 +209,16 @@ void TNimbiWizard::InstallSteps()
     m_engine.OnProgress = nullptr;
     status.hide();
     Repaint();
+    const TInstallSettings& s = m_engine.Settings;
+    if (!s.ProgGroup.isEmpty() &&
+        Dialogs::message(BoxKind::Confirmation,
+                         QStringLiteral("Create group folder icons for ") + s.Name +
+                             QStringLiteral(" in ") + s.ProgGroup + u'?',
+                         platform::BoxButtons::YesNo) == platform::BoxAnswer::Yes)
+        m_groupList = ProgramGroup::CreateShortcuts(m_engine);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
+    return true;
 }
 
 bool TNimbiWizard::FinishOrAbort()

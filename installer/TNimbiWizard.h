@@ -25,7 +25,7 @@ public:
     ~TNimbiWizard() override;
 
     // The run. 0 once it has cleaned up (installed, or left through the exit page); 1 when it
-    // could not start (no temporary folder).
+    // could not start (no temporary folder) or could not record the installation.
     int FormCreate();
 
     TInstallEngine& Engine() { return m_engine; }
@@ -43,7 +43,9 @@ private:
     int ShowPage(Page page);
     Page NextPage(Page page) const;
     Page BackPage(Page page) const;
-    void InstallSteps();
+    // False when the uninstall entry or the removal log cannot be written (shown; nothing is
+    // extracted).
+    bool InstallSteps();
     // The finish page (installed) or the exit page (not); true when the person resumes.
     bool FinishOrAbort();
     void Repaint();
