@@ -151,6 +151,23 @@ QString RemovalLogPath(const QString& destDir)
     return Joined(destDir, QStringLiteral("unwizard.inf"));
 }
 
+bool InstallRemover(const TInstallEngine& engine)
+{
+    const QString source = Joined(engine.SetupFolder(), QStringLiteral("unwizard"));
+    const QString target = RemoverProgram(engine.WindowsFolder());
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QDir().mkpath(QFileInfo(target).path());
+    // Another product's installation may be running this remover; it is replaced whole.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(in.readAll());
+    if (!out.commit()) return false;
+    return QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::ExeOther);
+}
+
 bool WriteUninstallEntry(const TInstallEngine& engine, QString* failed)
 {
     const Registry registry;

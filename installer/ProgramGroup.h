@@ -30,6 +30,10 @@ QString RemoverProgram(const QString& windowsFolder);
 QString UninstallCommand(const QString& windowsFolder, const QString& destDir);
 QString RemovalLogPath(const QString& destDir);
 
+// Copies the remover (the unwizard program beside the installer) to RemoverProgram(), so the
+// uninstall entry's command runs; false when there is none to copy or it cannot be placed.
+bool InstallRemover(const TInstallEngine& engine);
+
 // The three values under the product's uninstall key; the failing value's name in `failed`.
 bool WriteUninstallEntry(const TInstallEngine& engine, QString* failed = nullptr);
 // The removal log without Link keys; false when the file cannot be written.

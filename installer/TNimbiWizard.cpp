@@ -198,6 +198,8 @@ bool TNimbiWizard::InstallSteps()
         return false;
     }
 
+    ProgramGroup::InstallRemover(m_engine);
+
     TStatusForm status(m_engine, this);
     m_engine.OnProgress = [&status](const TInstallProgress& progress) {
         status.ShowProgress(progress);

@@ -4,12 +4,14 @@
 #include "installer/ProgramGroup.h"
 
 #include "InstallerFixture.h"
+#include "installer/Remover.h"
 #include "installer/TNimbiWizard.h"
 #include "installer/WizardPages.h"
 #include "platform/DesktopEntry.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,4 +178,44 @@ TEST(ProgramGroupNames, UninstallCommandAndMenuIds)
     EXPECT_EQ(ProgramGroup::MenuId(u"Acme Tools"_s), u"wintarn-acme-tools"_s);
     EXPECT_EQ(ProgramGroup::MenuId(u"Ütil/Games!"_s), u"wintarn-til-games"_s);
     EXPECT_EQ(ProgramGroup::MenuId(u"!!"_s), u"wintarn-group"_s);
+}
+
+TEST_F(ProgramGroupTest, TheUninstallEntrysRemoverTakesAwayAllButTheUsersOwnFiles)
+{
+    makeProduct();
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u"/unwizard"_s,
+                            setupFolder() + u"/unwizard"_s));
+    const QStringList before = tree(home());
+    ASSERT_EQ(install(), 0);
+    const QString remover = home() + u"/.local/share/unwizard"_s;
+    EXPECT_TRUE(QFileInfo(remover).isExecutable());
+    const QString command = Registry().readString(
+        RegistryRoot::LocalMachine,
+        u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool"_s, u"UninstallString"_s);
+    EXPECT_EQ(platform::DesktopEntry::splitExec(command), (QStringList{remover, destination()}));
+
+    // No to the question changes nothing; Yes removes.
+    m_dialogs = testsupport::RecordingDialogHandler();
+    EXPECT_EQ(Remover::Run(destination()), Remover::Result::Declined);
+    EXPECT_TRUE(QFileInfo::exists(destination() + u"/tool"_s));
+    m_dialogs.answerBoxes({platform::BoxAnswer::Yes});
+    EXPECT_EQ(Remover::Run(destination()), Remover::Result::Removed);
+    EXPECT_EQ(m_dialogs.boxTexts().last(), u"Tool was removed."_s);
+    QStringList after = tree(home());
+    after.removeAll(u".local/share/unwizard"_s); // the remover stays for other products
+    after.removeAll(u".config/wintarn/registry.db"_s);
+    const QStringList left{u".config/"_s, u".config/wintarn/"_s, u".local/"_s, u".local/share/"_s};
+    EXPECT_EQ(after, before + left);
+    EXPECT_FALSE(
+        Registry().keyExists(RegistryRoot::LocalMachine,
+                             u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool"_s));
+
+    // Installed again, with a file of the user's own in the destination: that file stays.
+    m_dialogs = testsupport::RecordingDialogHandler();
+    ASSERT_EQ(install(), 0);
+    writeFile(destination() + u"/my notes.txt"_s, "mine");
+    m_dialogs.answerBoxes({platform::BoxAnswer::Yes});
+    EXPECT_EQ(Remover::Run(destination()), Remover::Result::Removed);
+    EXPECT_EQ(tree(destination()), QStringList{u"my notes.txt"_s});
+    EXPECT_EQ(tree(home() + u"/.local/share/applications"_s), QStringList());
 }
