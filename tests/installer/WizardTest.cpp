@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "widgets/TBackDrop.h"
 #include "widgets/TBoxGauge.h"
+#include "widgets/TBrowseDirectoryDlg.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -247,33 +248,58 @@ TEST_F(WizardTest, AMissingInstallLibraryEndsAtTheExitQuestion)
     EXPECT_FALSE(QFileInfo::exists(destination()));
 }
 
-TEST_F(WizardTest, TypingAFolderWithTheMainProgramSwitchesToUpdate)
+TEST_F(WizardTest, BrowsingOrTypingAFolderWithTheMainProgramSwitchesToUpdate)
 {
     makeProduct("");
-    const QString previous = root() + QStringLiteral("/old");
-    writeFile(previous + QStringLiteral("/tool"), "old");
+    const QString previous = root() + u"/old"_s;
+    const QString apps = root() + u"/apps"_s;
+    writeFile(previous + u"/tool"_s, "old");
+    QDir().mkpath(apps);
+    QStringList browseTo{apps, previous};
     drive([&](QDialog& page, const QStringList&) {
+        if (QLatin1String(page.metaObject()->className()) == "TBrowseDirectoryDlg"_L1) {
+            EXPECT_EQ(page.windowTitle(), u"Browse for Folder"_s);
+            static_cast<TBrowseDirectoryDlg&>(page).setSelectedFolder(browseTo.takeFirst());
+            return int(QDialog::Accepted);
+        }
         const PageButtons& b = ButtonsOf(page);
-        if (page.objectName() == QLatin1String("TWizard")) {
-            auto* edit = page.findChild<QLineEdit*>(QStringLiteral("InstallEdit"));
-            edit->setText(previous);
+        if (page.objectName() == "TWizard"_L1) {
+            auto* edit = page.findChild<QLineEdit*>(u"InstallEdit"_s);
+            Button(page, "Button1")->click(); // a folder without the product: its name added
+            EXPECT_EQ(edit->text(), apps + u"/Tool"_s);
+            EXPECT_TRUE(edit->isEnabled());
+            edit->setText(apps + u"/Tool2"_s);
+            Button(page, "Button1")->click(); // the folder of a previous installation itself
+            EXPECT_EQ(edit->text(), previous);
             EXPECT_FALSE(edit->isEnabled());
             EXPECT_FALSE(Button(page, "Button1")->isEnabled());
-            EXPECT_EQ(Text(page, "SetupType1"), QStringLiteral("Update"));
-            EXPECT_EQ(Text(page, "Label5"), QStringLiteral("Previous installation directory"));
+            EXPECT_EQ(Text(page, "SetupType1"), u"Update"_s);
+            EXPECT_EQ(Text(page, "Label5"), u"Previous installation directory"_s);
         }
-        if (page.objectName() == QLatin1String("TSummery")) {
-            EXPECT_EQ(Text(page, "Button2"), QStringLiteral("&Update"));
-            EXPECT_EQ(
-                Text(page, "Label2"),
-                QStringLiteral("Click Update to continue setup or click Cancel to exit Setup"));
+        if (page.objectName() == "TSummery"_L1) {
+            EXPECT_EQ(Text(page, "Button2"), u"&Update"_s);
+            EXPECT_EQ(Text(page, "Label2"),
+                      u"Click Update to continue setup or click Cancel to exit Setup"_s);
             return Click(page, b.cancel);
         }
-        if (page.objectName() == QLatin1String("TExitDlg")) return Click(page, b.next);
+        if (page.objectName() == "TExitDlg"_L1) return Click(page, b.next);
         return Click(page, b.next);
     });
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(readFile(previous + QStringLiteral("/tool")), "old");
+    EXPECT_TRUE(browseTo.isEmpty());
+    EXPECT_EQ(readFile(previous + u"/tool"_s), "old");
+}
+
+TEST_F(WizardTest, RunOnTheFinishPageReportsAProgramThatCannotStartAndStillEnds)
+{
+    makeProduct(""); // the installed tool is not executable
+    drive([&](QDialog& page, const QStringList&) {
+        if (page.objectName() == "TFinnishedForm"_L1) return Click(page, "Button2");
+        return Click(page, ButtonsOf(page).next);
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(m_dialogs.boxTexts().last(), u"Error:5 executing Tool"_s);
+    EXPECT_EQ(tree(root() + u"/tmp"_s), QStringList());
 }
 
 TEST_F(WizardTest, SummaryDisablesInstallWhenTheFileSystemIsTooSmall)
