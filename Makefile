@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 CMAKE_GEN  := -G Ninja
 export CTEST_OUTPUT_ON_FAILURE := 1
 
-.PHONY: all deps build build-asan test run bench fuzz format clean
+.PHONY: all deps build build-asan test run run-installer bench fuzz format clean
 
 all: build
 
@@ -30,6 +30,10 @@ test: build build-asan
 
 run: build
 	@scripts/run-sample $(BUILD)
+
+# The setup wizard on the sample product the build packs.
+run-installer: build
+	@scripts/run-installer $(BUILD)
 
 bench: build
 	@scripts/install-deps --bench
