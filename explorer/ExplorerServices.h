@@ -116,4 +116,7 @@ public:
     // --- Progress of the running operation: the gauge, 0..100, and the status line's text.
     virtual void setProgress(int percent) = 0;
     virtual void setStatusText(const QString& text) = 0;
+
+    // Opens a topic of the user's guide ("hlp_Extract"; empty: its contents page).
+    virtual void ShowHelpTopic(const QString& topic) = 0;
 };

@@ -122,7 +122,7 @@ public:
 
     // Opens a topic of the user's guide ("hlp_Configuration"; empty: its contents page) in the
     // help window.
-    void ShowHelpTopic(const QString& topic);
+    void ShowHelpTopic(const QString& topic) override;
     HelpWindow* helpWindow() const { return m_help; }
 
 public Q_SLOTS:

@@ -1,5 +1,6 @@
 #include "operations/ZipFeedback.h"
 
+#include "operations/DialogHelp.h"
 #include "operations/TPassQueryForm.h"
 
 using namespace Qt::StringLiterals;
@@ -159,6 +160,7 @@ void ZipFeedback::MainZipSkippingFile(const TZipSkipping& Skipping)
 void ZipFeedback::MainZipPwdQuery(TZipPwdQuery& PwdQuery)
 {
     TPassQueryForm form(m_services.mainWindow());
+    OfferHelp(form, m_services, PasswordHelpTopic);
     form.setPrompt(u"The file "_s + quoted(PwdQuery.FileName) +
                    u" requires a different password than the one set in the options."_s);
     form.setPassword(m_services.engine().Password());

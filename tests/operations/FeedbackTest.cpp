@@ -3,6 +3,7 @@
 // raised on the window's engine as the engine raises them.
 
 #include "OperationsFixture.h"
+#include "explorer/HelpWindow.h"
 #include "operations/TPassQueryForm.h"
 #include "operations/ZipFeedback.h"
 
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 using namespace Qt::StringLiterals;
 using platform::BoxAnswer;
@@ -206,6 +210,7 @@ TEST_F(FeedbackTest, PasswordDialogSetsTheEnginePasswordOnOkOnly)
         offered = dialog.findChild<QLineEdit*>(u"Edit1"_s)->text();
         EXPECT_EQ(dialog.findChild<QLineEdit*>(u"Edit1"_s)->echoMode(), QLineEdit::Password);
         dialog.findChild<QLineEdit*>(u"Edit1"_s)->setText(u"cancelled"_s);
+        Q_EMIT dialog.findChild<QShortcut*>()->activated(); // F1
         return int(QDialog::Rejected);
     });
     m_dialogs.driveDialog([&](QDialog& dialog) {
@@ -216,6 +221,11 @@ TEST_F(FeedbackTest, PasswordDialogSetsTheEnginePasswordOnOkOnly)
     form().Password1Click();
     EXPECT_EQ(offered, u"old"_s);
     EXPECT_EQ(engine().Password(), u"old"_s);
+    // F1 opened the guide at the passwords topic.
+    ASSERT_NE(form().helpWindow(), nullptr);
+    EXPECT_TRUE(form().helpWindow()->isVisible());
+    EXPECT_EQ(form().helpWindow()->browser()->cursorForPosition(QPoint(4, 4)).block().text(),
+              u"Passwords"_s);
     form().Password1Click();
     EXPECT_EQ(engine().Password(), u"new secret"_s);
 }
