@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
 #include <limits>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -267,6 +268,49 @@ TEST_F(InstallEngineTest, DiskSpaceOfTheDestinationsFileSystem)
     EXPECT_FALSE(check.Enough);
     EXPECT_EQ(check.Requirement,
               QStringLiteral("Installation reguires 5,242,880 Kb of disk space."));
+}
+
+TEST_F(InstallEngineTest, AProductOfMoreThan2GiBInstallsWithItsGaugesRight)
+{
+    // 2.5 GiB of zeros, sparse on the disk, zipped small.
+    const qint64 size = (qint64(5) << 30) / 2;
+    const QString big = root() + QStringLiteral("/big.bin");
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+    file.close();
+    const QString zip = QStringLiteral(TARNZIP_PROGRAM " -q -1 -j '%1' '%2'")
+                            .arg(setupFolder() + QStringLiteral("/install.lib"), big);
+    ASSERT_EQ(std::system(zip.toLocal8Bit().constData()), 0);
+    QFile::remove(big);
+    makeSetupLibrary({{QStringLiteral("license.txt"), "You may.\n"}});
+    writeFile(setupFolder() + QStringLiteral("/setup.inf"),
+              "[Product]\nName=Big\nVersion=1\nVendor=Acme\nDestDir=C:\\Big\n"
+              "[InstallFiles]\nFile0=big.bin\n");
+
+    TInstallEngine engine(setupFolder());
+    QList<TInstallProgress> progress;
+    engine.OnProgress = [&](const TInstallProgress& p) { progress.append(p); };
+    ASSERT_TRUE(engine.PrepareWorkFolder());
+    engine.UnpackSetupLibrary();
+    ASSERT_TRUE(engine.ReadSetupScript());
+    ASSERT_TRUE(engine.ListInstallLibrary());
+    EXPECT_EQ(engine.InstallSize, size);
+    ASSERT_EQ(engine.CheckDestination(), 0);
+    engine.ExtractFiles();
+
+    const QString installed = engine.Settings.DestDir + QStringLiteral("/big.bin");
+    EXPECT_EQ(QFileInfo(installed).size(), size);
+    ASSERT_FALSE(progress.isEmpty());
+    for (qsizetype i = 1; i < progress.size(); ++i) {
+        EXPECT_GE(progress[i].Complete, progress[i - 1].Complete);
+        EXPECT_LE(progress[i].Complete, 100);
+    }
+    EXPECT_EQ(progress.last().Complete, 100);
+    EXPECT_EQ(engine.DoneBytes, size);
+    QFile::remove(installed);
+    engine.Finished = true;
+    engine.CleanUp();
+    EXPECT_TRUE(m_dialogs.boxTexts().isEmpty()) << m_dialogs.boxTexts().join(u'|').toStdString();
 }
 
 TEST_F(InstallEngineTest, ProgressCountsEachEntryOnceOverSizesBeyond4GiB)
