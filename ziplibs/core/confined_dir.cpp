@@ -62,7 +62,7 @@ unique_fd create_temp_file(int dir_fd, mode_t mode, std::string& name)
             name += digits[r % 36];
         name += ".tmp";
         unique_fd fd(::openat(dir_fd, name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fd) {
             if (errno != EEXIST) return fd;
             continue;

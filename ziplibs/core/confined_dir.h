@@ -21,7 +21,8 @@ unique_fd open_folder(int root_fd, const std::vector<std::string>& parts, bool c
 unique_fd open_destination_root(const std::string& path);
 
 // Creates ".tarn-XXXXXXXXXX.tmp" in dir_fd with the given permission bits (umask applies),
-// holding an exclusive flock on it for as long as the returned descriptor is open.
+// open for reading and writing (so it can be mapped), holding an exclusive flock on it for as
+// long as the returned descriptor is open.
 unique_fd create_temp_file(int dir_fd, mode_t mode, std::string& name);
 
 // Removes the files of create_temp_file in dir_fd that no run holds a lock on any more: those

@@ -29,6 +29,11 @@ namespace tarn {
 // entry_memory_bound().
 bool fits_in_memory(const cd_entry& e);
 
+// Whether an entry is large enough to be decoded straight into the room its sink offers (the
+// output file itself) rather than into a buffer of its size: not encrypted, stored or deflated,
+// at least 8 MiB and within the memory bound.
+bool decoded_in_place(const cd_entry& e);
+
 // Checks that can be made before reading anything: overlaps, missing local header, method.
 decode_status precheck(const cd_entry& e);
 
@@ -47,6 +52,10 @@ public:
 
     decode_status decode_whole(std::uint64_t index, const cd_entry& e, const char* password,
                                byte_buffer& out);
+    // As decode_whole, into `out` of exactly the declared size (the sink's room for the entry).
+    // Stored entries that are not encrypted are read straight into it.
+    decode_status decode_into(std::uint64_t index, const cd_entry& e, const char* password,
+                              std::span<std::uint8_t> out);
     decode_status decode_stream(std::uint64_t index, const cd_entry& e, const char* password,
                                 entry_sink& sink, const progress_fn& progress);
 

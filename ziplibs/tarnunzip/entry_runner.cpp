@@ -1,5 +1,7 @@
 #include "entry_runner.h"
 
+#include "page_trimmer.h"
+
 #include <algorithm>
 #include <tarn.h>
 
@@ -54,6 +56,21 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
 {
     const cd_entry& e = m_session.archive().entries[index];
     if (!sink.restart()) return decode_status::sink_failed;
+    if (decoded_in_place(e)) {
+        std::span<std::uint8_t> room;
+        if (!sink.room_for_whole(e.size, room)) return decode_status::sink_failed;
+        if (!room.empty()) {
+            decode_status s;
+            {
+                page_trimmer trimmer(room);
+                s = m_decoder.decode_into(index, e, password, room);
+            }
+            if (s != decode_status::ok) return s;
+            stats.set_progress(e.size);
+            return m_emit.stats(TARN_MSG_STATUS, stats) ? decode_status::ok
+                                                        : decode_status::stopped;
+        }
+    }
     if (fits_in_memory(e)) {
         decode_status s = m_decoder.decode_whole(index, e, password, m_buffer);
         if (s == decode_status::ok) s = deliver(m_buffer.span(), stats, sink);

@@ -16,6 +16,16 @@ public:
     virtual bool write(std::span<const std::uint8_t> data) = 0;
     // The entry's data in one piece (decoded in memory): nothing more follows.
     virtual bool write_whole(std::span<const std::uint8_t> data) { return write(data); }
+    // Room for the whole entry of `size` bytes that the decoder fills in place instead of
+    // writing: on success, `target` is that room, or empty when the sink offers none (then the
+    // data come through write_whole or write). The room is valid until the sink is finished
+    // with. False when the sink failed.
+    virtual bool room_for_whole(std::uint64_t size, std::span<std::uint8_t>& target)
+    {
+        (void)size;
+        target = {};
+        return true;
+    }
 };
 
 class discarding_sink final : public entry_sink
