@@ -16,7 +16,7 @@ constexpr unsigned max_workers = 4;
 // How far (in finished bytes) the workers may run ahead of the caller.
 std::uint64_t lookahead_bound()
 {
-    return std::min<std::uint64_t>(64ull << 20, entry_memory_bound());
+    return std::min<std::uint64_t>(32ull << 20, entry_memory_bound());
 }
 
 bool by_capacity(const byte_buffer& a, const byte_buffer& b)

@@ -6,7 +6,7 @@
 // pipeline_memory_bound() bytes: a job is charged its buffers when it is claimed and is released
 // only once the caller is done with its bytes, and a job may always be claimed when nothing is
 // charged. So the job the caller waits for never waits on memory held by later jobs. Nor do the
-// workers run further ahead of the caller than 64 MiB of finished entries (less with a lower
+// workers run further ahead of the caller than 32 MiB of finished entries (less with a lower
 // memory bound): when the caller is the slower one (writing many files), more would only cost
 // memory.
 //

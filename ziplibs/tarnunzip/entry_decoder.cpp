@@ -137,12 +137,16 @@ bool fits_in_memory(const cd_entry& e)
     return e.size <= bound && e.compressed_size <= bound - e.size;
 }
 
-bool decoded_in_place(const cd_entry& e)
+large_entry_path large_path(const cd_entry& e)
 {
-    constexpr std::uint64_t in_place_from = 8u << 20;
+    constexpr std::uint64_t large_from = 8u << 20;
     std::uint16_t m = e.real_method();
-    return !e.encrypted() && (m == method_stored || m == method_deflate) &&
-           e.size >= in_place_from && fits_in_memory(e);
+    if (e.encrypted() || e.size < large_from || !fits_in_memory(e) ||
+        (m != method_stored && m != method_deflate))
+        return large_entry_path::none;
+    if (m == method_deflate && e.compressed_size <= e.size - e.size / 8)
+        return large_entry_path::in_place;
+    return large_entry_path::stream;
 }
 
 decode_status precheck(const cd_entry& e)

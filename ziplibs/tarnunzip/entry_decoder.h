@@ -29,10 +29,14 @@ namespace tarn {
 // entry_memory_bound().
 bool fits_in_memory(const cd_entry& e);
 
-// Whether an entry is large enough to be decoded straight into the room its sink offers (the
-// output file itself) rather than into a buffer of its size: not encrypted, stored or deflated,
-// at least 8 MiB and within the memory bound.
-bool decoded_in_place(const cd_entry& e);
+// How the calling thread takes an entry of at least 8 MiB within the memory bound (not encrypted)
+// instead of a worker's whole-entry buffer, which would cost more in fresh pages than the decode:
+// in_place, deflated data that shrank by an eighth or more, decoded whole straight into the room
+// the sink offers (the output file itself); stream, data that did not shrink, copied through in
+// chunks (zlib copies stored blocks as fast as libdeflate, and no buffer of the input's size is
+// held). `none` for every other entry.
+enum class large_entry_path { none, in_place, stream };
+large_entry_path large_path(const cd_entry& e);
 
 // Checks that can be made before reading anything: overlaps, missing local header, method.
 decode_status precheck(const cd_entry& e);

@@ -56,7 +56,9 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
 {
     const cd_entry& e = m_session.archive().entries[index];
     if (!sink.restart()) return decode_status::sink_failed;
-    if (decoded_in_place(e)) {
+    large_entry_path large = large_path(e);
+    if (large == large_entry_path::in_place) {
+        // The input buffer is kept for the next large entry: fresh pages cost as much as the read.
         std::span<std::uint8_t> room;
         if (!sink.room_for_whole(e.size, room)) return decode_status::sink_failed;
         if (!room.empty()) {
@@ -71,7 +73,7 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
                                                         : decode_status::stopped;
         }
     }
-    if (fits_in_memory(e)) {
+    if (fits_in_memory(e) && large != large_entry_path::stream) {
         decode_status s = m_decoder.decode_whole(index, e, password, m_buffer);
         if (s == decode_status::ok) s = deliver(m_buffer.span(), stats, sink);
         // Entries decoded here are the few the workers left; keep no large buffer for them.

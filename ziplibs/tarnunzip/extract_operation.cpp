@@ -323,7 +323,7 @@ std::uint32_t extractor::run()
     for (std::size_t k = 0; k < selected.size(); ++k) {
         const cd_entry& e = m_archive.entries[selected[k]];
         // Large entries are decoded here, straight into their files, while the workers go on.
-        if (entry_is_directory(e) || entry_is_symlink(e) || decoded_in_place(e) ||
+        if (entry_is_directory(e) || entry_is_symlink(e) || large_path(e) != large_entry_path::none ||
             !worth_decoding_ahead(e, m_options.password))
             continue;
         job_of[k] = ahead_indexes.size();

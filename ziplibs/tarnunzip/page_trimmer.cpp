@@ -7,8 +7,8 @@ namespace tarn {
 
 namespace {
 
-// At about 1 GB/s of output, 16 MB between trims.
-constexpr std::chrono::milliseconds trim_interval{16};
+// At about 1 GB/s of output, 8 MB between trims.
+constexpr std::chrono::milliseconds trim_interval{8};
 
 } // namespace
 

@@ -26,7 +26,9 @@ std::uint32_t run_test(const unzip_options& options, const archive_session& sess
     std::vector<std::size_t> ahead_indexes;
     for (std::size_t k = 0; k < selected.size(); ++k) {
         const cd_entry& e = archive.entries[selected[k]];
-        if (!headers_agree(e) || !worth_decoding_ahead(e, options.password)) continue;
+        if (!headers_agree(e) || large_path(e) != large_entry_path::none ||
+            !worth_decoding_ahead(e, options.password))
+            continue;
         job_of[k] = ahead_indexes.size();
         ahead_indexes.push_back(selected[k]);
     }
