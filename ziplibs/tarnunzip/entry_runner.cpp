@@ -63,8 +63,10 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
         if (!sink.room_for_whole(e.size, room)) return decode_status::sink_failed;
         if (!room.empty()) {
             decode_status s;
-            {
+            if (sink.room_is_file_mapping()) {
                 page_trimmer trimmer(room);
+                s = m_decoder.decode_into(index, e, password, room);
+            } else {
                 s = m_decoder.decode_into(index, e, password, room);
             }
             if (s != decode_status::ok) return s;

@@ -1,6 +1,9 @@
 // Where an entry's produced bytes go: nowhere when testing, a temporary file when extracting.
 #pragma once
 
+#include "byte_buffer.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -26,13 +29,30 @@ public:
         target = {};
         return true;
     }
+    // Whether that room is a shared mapping of a file, whose pages may be dropped from memory
+    // while it is written (page_trimmer) without losing what they hold.
+    virtual bool room_is_file_mapping() const { return false; }
 };
 
+// Testing: the data are checked and dropped. The room for large entries is one buffer kept for
+// the whole call, sized at once for the largest of them (largest_room), so that each one does not
+// pay for fresh pages again.
 class discarding_sink final : public entry_sink
 {
 public:
+    explicit discarding_sink(std::uint64_t largest_room = 0) : m_largest(largest_room) {}
     bool restart() override { return true; }
     bool write(std::span<const std::uint8_t>) override { return true; }
+    bool room_for_whole(std::uint64_t size, std::span<std::uint8_t>& target) override
+    {
+        m_room.resize(static_cast<std::size_t>(std::max(size, m_largest)));
+        target = m_room.span().first(static_cast<std::size_t>(size));
+        return true;
+    }
+
+private:
+    std::uint64_t m_largest;
+    byte_buffer m_room;
 };
 
 } // namespace tarn

@@ -39,6 +39,7 @@ public:
     bool write(std::span<const std::uint8_t> data) override;
     bool write_whole(std::span<const std::uint8_t> data) override;
     bool room_for_whole(std::uint64_t size, std::span<std::uint8_t>& target) override;
+    bool room_is_file_mapping() const override { return m_map != nullptr; }
     // Sets the modification time, closes and (for a temporary file) renames over the entry's name.
     bool commit(std::int64_t mtime);
     void discard();
