@@ -15,11 +15,15 @@ namespace {
 
 constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int open_or_make(int parent, const std::string& part, bool create, bool& created)
+// parent_new: the parent was just made, so the part cannot exist yet.
+int open_or_make(int parent, const std::string& part, bool create, bool& created,
+                 bool parent_new = false)
 {
     created = false;
-    int fd = ::openat(parent, part.c_str(), folder_flags);
-    if (fd >= 0 || errno != ENOENT || !create) return fd;
+    if (!(create && parent_new)) {
+        int fd = ::openat(parent, part.c_str(), folder_flags);
+        if (fd >= 0 || errno != ENOENT || !create) return fd;
+    }
     if (::mkdirat(parent, part.c_str(), 0777) == 0)
         created = true;
     else if (errno != EEXIST)
@@ -48,7 +52,8 @@ open_folders::opened open_folders::open(const std::vector<std::string>& parts, b
     }
     for (std::size_t i = common; i < parts.size(); ++i) {
         int parent = i == 0 ? m_root : m_fds[i - 1].get();
-        unique_fd fd = open_folder_part(parent, parts[i], create, result.created);
+        bool parent_new = result.created;
+        unique_fd fd(open_or_make(parent, parts[i], create, result.created, parent_new));
         if (!fd) return {};
         m_parts.push_back(parts[i]);
         m_fds.push_back(std::move(fd));

@@ -73,11 +73,11 @@ bool output_file::room_for_whole(std::uint64_t size, std::span<std::uint8_t>& ta
     if (m_fd || size == 0 || size > SIZE_MAX) return true; // only for a file not begun yet
     if (!m_replacing && !open_direct(O_RDWR)) return false;
     if (!m_fd && !open_temporary()) return false;
-    if (int e = ::posix_fallocate(m_fd.get(), 0, static_cast<off_t>(size)); e != 0) {
-        if (e == EOPNOTSUPP || e == EINVAL) return true; // write the data as they come instead
-        errno = e;
-        return fail();
-    }
+    // Without reserved blocks (a file system that cannot, or no room for all the declared size,
+    // which may be a lie) the data are written as they come instead: a real lack of space then
+    // shows up as a write error, never as a fault inside the mapping.
+    if (::fallocate(m_fd.get(), 0, 0, static_cast<off_t>(size)) != 0)
+        return ::ftruncate(m_fd.get(), 0) == 0 || fail();
     m_file_size = m_length = size;
     void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED,
                      m_fd.get(), 0);
