@@ -6,11 +6,13 @@
 // one, so a failure cannot lose it. Runs of zero bytes are skipped as holes (the file reads the
 // same and huge sparse files cost no disk space). The destructor removes an uncommitted file.
 //
-// Large entries decoded in one piece go into the file itself instead (room_for_whole): its blocks
-// are reserved first, so a full disk shows up as an error and never as a fault while writing
-// through the mapping, and the decoder then writes the file's own pages. No copy of the data is
-// made, and no buffer of the entry's size is held: the pages belong to the file (see
-// page_trimmer).
+// Large entries decoded in one piece go into the file itself instead (room_for_whole), under the
+// same names: its blocks are reserved first, so a full disk shows up as an error and never as a
+// fault while writing through the mapping (without the reservation the room is refused and the
+// data come through write_whole), and the decoder then writes the file's own pages. No copy of
+// the data is made, and no buffer of the entry's size is held: the pages belong to the file (see
+// page_trimmer). Such a file has no holes: its blocks were reserved whole. Entries beyond the
+// memory bound, the ones that can be huge, are streamed and keep theirs.
 #pragma once
 
 #include "entry_sink.h"
