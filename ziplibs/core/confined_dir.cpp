@@ -15,22 +15,67 @@ namespace {
 
 constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int open_or_make(int parent, const std::string& part, bool create)
+// parent_new: the parent was just made, so the part cannot exist yet.
+int open_or_make(int parent, const std::string& part, bool create, bool& created,
+                 bool parent_new = false)
 {
-    int fd = ::openat(parent, part.c_str(), folder_flags);
-    if (fd >= 0 || errno != ENOENT || !create) return fd;
-    if (::mkdirat(parent, part.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+    created = false;
+    if (!(create && parent_new)) {
+        int fd = ::openat(parent, part.c_str(), folder_flags);
+        if (fd >= 0 || errno != ENOENT || !create) return fd;
+    }
+    if (::mkdirat(parent, part.c_str(), 0777) == 0)
+        created = true;
+    else if (errno != EEXIST)
+        return -1;
     return ::openat(parent, part.c_str(), folder_flags);
 }
 
 } // namespace
+
+unique_fd open_folder_part(int parent_fd, const std::string& part, bool create, bool& created)
+{
+    return unique_fd(open_or_make(parent_fd, part, create, created));
+}
+
+open_folders::opened open_folders::open(const std::vector<std::string>& parts, bool create)
+{
+    std::size_t common = 0;
+    while (common < parts.size() && common < m_parts.size() && parts[common] == m_parts[common])
+        ++common;
+    m_parts.resize(common);
+    m_fds.resize(common);
+    opened result;
+    if (parts.empty()) {
+        result.fd = m_root;
+        return result;
+    }
+    for (std::size_t i = common; i < parts.size(); ++i) {
+        int parent = i == 0 ? m_root : m_fds[i - 1].get();
+        bool parent_new = result.created;
+        unique_fd fd(open_or_make(parent, parts[i], create, result.created, parent_new));
+        if (!fd) return {};
+        m_parts.push_back(parts[i]);
+        m_fds.push_back(std::move(fd));
+        result.fresh = true;
+    }
+    result.fd = m_fds.back().get();
+    return result;
+}
+
+void open_folders::clear()
+{
+    m_parts.clear();
+    m_fds.clear();
+}
 
 unique_fd open_folder(int root_fd, const std::vector<std::string>& parts, bool create)
 {
     unique_fd current(::fcntl(root_fd, F_DUPFD_CLOEXEC, 0));
     if (!current) return {};
     for (const std::string& part : parts) {
-        int next = open_or_make(current.get(), part, create);
+        bool created = false;
+        int next = open_or_make(current.get(), part, create, created);
         if (next < 0) return {};
         current.reset(next);
     }
@@ -62,7 +107,7 @@ unique_fd create_temp_file(int dir_fd, mode_t mode, std::string& name)
             name += digits[r % 36];
         name += ".tmp";
         unique_fd fd(::openat(dir_fd, name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fd) {
             if (errno != EEXIST) return fd;
             continue;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace tarn {
 
@@ -15,7 +16,7 @@ constexpr unsigned max_workers = 4;
 // How far (in finished bytes) the workers may run ahead of the caller.
 std::uint64_t lookahead_bound()
 {
-    return std::min<std::uint64_t>(64ull << 20, entry_memory_bound());
+    return std::min<std::uint64_t>(32ull << 20, entry_memory_bound());
 }
 
 bool by_capacity(const byte_buffer& a, const byte_buffer& b)
@@ -50,7 +51,8 @@ decode_ahead::~decode_ahead()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_work_changed.notify_all();
+    m_done.notify_all();
     for (std::thread& t : m_threads)
         t.join();
 }
@@ -94,10 +96,14 @@ bool decode_ahead::claim(claimed& c)
         while (m_next < m_slots.size() && m_slots[m_next].dropped)
             m_slots[m_next++].state = slot_state::taken;
         if (m_stopping || m_next == m_slots.size()) return false;
-        if (m_waiting > lookahead_bound()) {
-            m_changed.wait(lock);
+        if (m_waiting > lookahead_bound() || (m_held_back && m_waiting > lookahead_bound() / 2)) {
+            m_held_back = true;
+            ++m_waits_for_caller;
+            m_work_changed.wait(lock);
+            --m_waits_for_caller;
             continue;
         }
+        m_held_back = false;
         const cd_entry& e = m_archive.entries[m_slots[m_next].index];
         c.out = take_spare(e.size);
         c.charged = std::max<std::uint64_t>(e.size, c.out.capacity());
@@ -122,24 +128,37 @@ bool decode_ahead::claim(claimed& c)
         }
         keep_spare(std::move(c.out));
         keep_spare(std::move(c.in));
-        m_changed.wait(lock);
+        ++m_waits_for_memory;
+        m_work_changed.wait(lock);
+        --m_waits_for_memory;
     }
 }
 
-void decode_ahead::finish(std::size_t job, ahead_result result)
+void decode_ahead::wake_workers(bool memory_released)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        slot& s = m_slots[job];
-        if (s.dropped) {
-            uncharge(result.charged, std::move(result.data));
-            result = {};
-        }
-        m_waiting += result.charged;
-        s.result = std::move(result);
-        s.state = slot_state::done;
+    if ((memory_released && m_waits_for_memory) ||
+        (m_waits_for_caller && m_waiting <= lookahead_bound() / 2))
+        m_work_changed.notify_all();
+}
+
+void decode_ahead::finish(std::size_t job, ahead_result result, claimed& c)
+{
+    std::lock_guard lock(m_mutex);
+    std::uint64_t in_charged = std::exchange(c.in_charged, 0);
+    uncharge(in_charged, std::move(c.in));
+    bool released = in_charged != 0;
+    slot& s = m_slots[job];
+    if (s.dropped || result.status != decode_status::ok) {
+        released |= result.charged != 0;
+        uncharge(result.charged, std::move(result.data));
+        result.charged = 0;
+        if (s.dropped) result = {};
     }
-    m_changed.notify_all();
+    m_waiting += result.charged;
+    s.result = std::move(result);
+    s.state = slot_state::done;
+    if (m_caller_waits_for == job) m_done.notify_one();
+    wake_workers(released);
 }
 
 ahead_result decode_ahead::decode(entry_decoder& decoder, claimed& c)
@@ -155,16 +174,8 @@ ahead_result decode_ahead::decode(entry_decoder& decoder, claimed& c)
     } catch (const std::bad_alloc&) {
         r.status = decode_status::not_done;
     }
+    c.in = std::move(decoder.input_buffer());
     r.charged = c.charged - c.in_charged;
-    {
-        std::lock_guard lock(m_mutex);
-        uncharge(c.in_charged, std::move(decoder.input_buffer()));
-        if (r.status != decode_status::ok) {
-            uncharge(r.charged, std::move(r.data));
-            r.charged = 0;
-        }
-    }
-    m_changed.notify_all();
     r.password_tried = encrypted && r.status == decode_status::wrong_password;
     if (r.password_tried) r.status = decode_status::not_done;
     return r;
@@ -176,47 +187,47 @@ void decode_ahead::work()
     entry_decoder decoder(m_fd, m_archive.file_size, za);
     claimed c;
     while (claim(c))
-        finish(c.job, decode(decoder, c));
+        finish(c.job, decode(decoder, c), c);
 }
 
 ahead_result decode_ahead::take(std::size_t job)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_slots[job].state == slot_state::done || m_stopping; });
+    m_caller_waits_for = job;
+    m_done.wait(lock, [&] { return m_slots[job].state == slot_state::done || m_stopping; });
+    m_caller_waits_for = static_cast<std::size_t>(-1);
     slot& s = m_slots[job];
     if (s.state != slot_state::done) return {};
     s.state = slot_state::taken;
     m_waiting -= s.result.charged;
     ahead_result r = std::move(s.result);
-    lock.unlock();
-    m_changed.notify_all(); // a worker may be waiting for the caller to catch up
+    wake_workers(false); // a worker may be waiting for the caller to catch up
     return r;
 }
 
 void decode_ahead::give_back(ahead_result&& result)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        uncharge(result.charged, std::move(result.data));
-        result.charged = 0;
-    }
-    m_changed.notify_all();
+    std::lock_guard lock(m_mutex);
+    bool released = result.charged != 0;
+    uncharge(result.charged, std::move(result.data));
+    result.charged = 0;
+    wake_workers(released);
 }
 
 void decode_ahead::drop(std::size_t job)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        slot& s = m_slots[job];
-        s.dropped = true;
-        if (s.state == slot_state::done) {
-            m_waiting -= s.result.charged;
-            uncharge(s.result.charged, std::move(s.result.data));
-            s.result = {};
-            s.state = slot_state::taken;
-        }
+    std::lock_guard lock(m_mutex);
+    slot& s = m_slots[job];
+    s.dropped = true;
+    bool released = false;
+    if (s.state == slot_state::done) {
+        m_waiting -= s.result.charged;
+        released = s.result.charged != 0;
+        uncharge(s.result.charged, std::move(s.result.data));
+        s.result = {};
+        s.state = slot_state::taken;
     }
-    m_changed.notify_all();
+    wake_workers(released);
 }
 
 } // namespace tarn

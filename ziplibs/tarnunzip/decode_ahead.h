@@ -6,7 +6,7 @@
 // pipeline_memory_bound() bytes: a job is charged its buffers when it is claimed and is released
 // only once the caller is done with its bytes, and a job may always be claimed when nothing is
 // charged. So the job the caller waits for never waits on memory held by later jobs. Nor do the
-// workers run further ahead of the caller than 64 MiB of finished entries (less with a lower
+// workers run further ahead of the caller than 32 MiB of finished entries (less with a lower
 // memory bound): when the caller is the slower one (writing many files), more would only cost
 // memory.
 //
@@ -85,7 +85,9 @@ private:
     void work();
     bool claim(claimed& c);
     ahead_result decode(entry_decoder& decoder, claimed& c);
-    void finish(std::size_t job, ahead_result result);
+    void finish(std::size_t job, ahead_result result, claimed& c);
+    // With m_mutex held: wakes the workers that the change may let go on.
+    void wake_workers(bool memory_released);
     // With m_mutex held.
     byte_buffer take_spare(std::uint64_t size);
     void keep_spare(byte_buffer buffer);
@@ -97,7 +99,15 @@ private:
     std::string m_password;
     std::vector<slot> m_slots;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Workers wait on m_work_changed, the caller on m_done. Each side is woken only when what it
+    // waits for may have come: with many small files, a wake-up per entry in both directions
+    // cost more than writing the files.
+    std::condition_variable m_work_changed;
+    std::condition_variable m_done;
+    std::size_t m_waits_for_memory = 0; // workers waiting for buffers to be released
+    std::size_t m_waits_for_caller = 0; // workers waiting for the caller to catch up
+    bool m_held_back = false;           // the caller fell behind: wait till it halves the gap
+    std::size_t m_caller_waits_for = static_cast<std::size_t>(-1); // a job the caller waits on
     std::size_t m_next = 0; // the next job to claim
     std::uint64_t m_charged = 0;
     std::uint64_t m_waiting = 0; // charged to finished jobs the caller has not taken yet

@@ -137,6 +137,18 @@ bool fits_in_memory(const cd_entry& e)
     return e.size <= bound && e.compressed_size <= bound - e.size;
 }
 
+large_entry_path large_path(const cd_entry& e)
+{
+    constexpr std::uint64_t large_from = 8u << 20;
+    std::uint16_t m = e.real_method();
+    if (e.encrypted() || e.size < large_from || !fits_in_memory(e) ||
+        (m != method_stored && m != method_deflate))
+        return large_entry_path::none;
+    if (m == method_deflate && e.compressed_size <= e.size - e.size / 8)
+        return large_entry_path::in_place;
+    return large_entry_path::stream;
+}
+
 decode_status precheck(const cd_entry& e)
 {
     if (!e.local_ok || e.overlaps) return decode_status::corrupt;
@@ -206,14 +218,30 @@ decode_status entry_decoder::decode_whole(std::uint64_t index, const cd_entry& e
     decode_status s = precheck(e);
     if (s != decode_status::ok) return s;
     if (!fits_in_memory(e)) return decode_status::not_done;
+    out.resize(static_cast<std::size_t>(e.size));
+    return decode_into(index, e, password, out.span());
+}
+
+decode_status entry_decoder::decode_into(std::uint64_t index, const cd_entry& e,
+                                         const char* password, std::span<std::uint8_t> out)
+{
+    decode_status s = precheck(e);
+    if (s != decode_status::ok) return s;
+    if (!fits_in_memory(e) || out.size() != e.size) return decode_status::not_done;
+    if (e.real_method() == method_stored && !e.encrypted() && needs_input_buffer(e)) {
+        // Our scan checked that the data lie inside the file, before the central directory.
+        if (e.compressed_size != e.size) return decode_status::corrupt;
+        if (!pread_all(m_fd, out.data(), out.size(), e.data_offset))
+            return decode_status::read_error;
+        return check_crc(e, crc32_update(0, out));
+    }
     std::span<const std::uint8_t> in;
     s = read_whole(index, e, password, in);
     if (s != decode_status::ok) return s;
 
-    out.resize(static_cast<std::size_t>(e.size));
-    switch (m_whole.decode(e.real_method(), in, out.span())) {
+    switch (m_whole.decode(e.real_method(), in, out)) {
     case whole_status::ok:
-        s = check_crc(e, crc32_update(0, out.span()));
+        s = check_crc(e, crc32_update(0, out));
         break;
     case whole_status::unsupported:
         s = decode_status::unsupported_method;

@@ -29,6 +29,15 @@ namespace tarn {
 // entry_memory_bound().
 bool fits_in_memory(const cd_entry& e);
 
+// How the calling thread takes an entry of at least 8 MiB within the memory bound (not encrypted)
+// instead of a worker's whole-entry buffer, which would cost more in fresh pages than the decode:
+// in_place, deflated data that shrank by an eighth or more, decoded whole straight into the room
+// the sink offers (the output file itself); stream, data that did not shrink, copied through in
+// chunks (zlib copies stored blocks as fast as libdeflate, and no buffer of the input's size is
+// held). `none` for every other entry.
+enum class large_entry_path { none, in_place, stream };
+large_entry_path large_path(const cd_entry& e);
+
 // Checks that can be made before reading anything: overlaps, missing local header, method.
 decode_status precheck(const cd_entry& e);
 
@@ -47,6 +56,10 @@ public:
 
     decode_status decode_whole(std::uint64_t index, const cd_entry& e, const char* password,
                                byte_buffer& out);
+    // As decode_whole, into `out` of exactly the declared size (the sink's room for the entry).
+    // Stored entries that are not encrypted are read straight into it.
+    decode_status decode_into(std::uint64_t index, const cd_entry& e, const char* password,
+                              std::span<std::uint8_t> out);
     decode_status decode_stream(std::uint64_t index, const cd_entry& e, const char* password,
                                 entry_sink& sink, const progress_fn& progress);
 

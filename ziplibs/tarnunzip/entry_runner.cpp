@@ -1,5 +1,7 @@
 #include "entry_runner.h"
 
+#include "page_trimmer.h"
+
 #include <algorithm>
 #include <tarn.h>
 
@@ -54,7 +56,26 @@ decode_status entry_runner::attempt(std::size_t index, const char* password, ent
 {
     const cd_entry& e = m_session.archive().entries[index];
     if (!sink.restart()) return decode_status::sink_failed;
-    if (fits_in_memory(e)) {
+    large_entry_path large = large_path(e);
+    if (large == large_entry_path::in_place) {
+        // The input buffer is kept for the next large entry: fresh pages cost as much as the read.
+        std::span<std::uint8_t> room;
+        if (!sink.room_for_whole(e.size, room)) return decode_status::sink_failed;
+        if (!room.empty()) {
+            decode_status s;
+            if (sink.room_is_file_mapping()) {
+                page_trimmer trimmer(room);
+                s = m_decoder.decode_into(index, e, password, room);
+            } else {
+                s = m_decoder.decode_into(index, e, password, room);
+            }
+            if (s != decode_status::ok) return s;
+            stats.set_progress(e.size);
+            return m_emit.stats(TARN_MSG_STATUS, stats) ? decode_status::ok
+                                                        : decode_status::stopped;
+        }
+    }
+    if (fits_in_memory(e) && large != large_entry_path::stream) {
         decode_status s = m_decoder.decode_whole(index, e, password, m_buffer);
         if (s == decode_status::ok) s = deliver(m_buffer.span(), stats, sink);
         // Entries decoded here are the few the workers left; keep no large buffer for them.

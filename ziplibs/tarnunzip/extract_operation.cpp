@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace tarn {
 
@@ -82,6 +84,8 @@ private:
     void set_folder_times();
     // Removes what killed runs left in a folder, the first time this run writes there.
     void clean_once(int folder);
+    // Called for the folder a file or folder entry goes to, as it is opened.
+    void met(const open_folders::opened& f, bool root);
 
     const unzip_options& m_options;
     const archive_session& m_session;
@@ -91,13 +95,44 @@ private:
     std::optional<entry_runner> m_runner;
     decode_ahead* m_ahead = nullptr;
     std::vector<folder_time> m_folder_times;
-    // The folder of the last file, kept open: entries mostly come folder by folder, and opening
-    // the path part by part again cost several system calls per file.
-    std::vector<std::string> m_folder_parts;
-    unique_fd m_folder;
+    std::optional<open_folders> m_folders;
     std::uint32_t m_fatal = result::ok;
     std::set<std::pair<dev_t, ino_t>> m_cleaned;
+    // Whether a file created with the stored Unix bits gets them as they are: no bit the umask
+    // clears and no default ACL (which would replace the umask) on a folder met.
+    std::optional<mode_t> m_umask;
+    // Whether an existing file must be looked at before writing: not when every file is to be
+    // replaced anyway (-o); the exclusive create then finds out.
+    bool m_look_first = true;
+    bool m_root_cleaned = false;
 };
+
+bool has_default_acl(int folder)
+{
+    return ::fgetxattr(folder, "system.posix_acl_default", nullptr, 0) > 0;
+}
+
+// The process's umask, read without changing it (other threads may be creating files).
+std::optional<mode_t> current_umask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return std::nullopt;
+}
+
+void extractor::met(const open_folders::opened& f, bool root)
+{
+    // A folder this run made holds nothing left by earlier runs; it has a default ACL only when
+    // it inherited one.
+    if (f.created) {
+        if (m_umask && has_default_acl(f.fd)) m_umask.reset();
+    } else if (f.fresh || (root && !m_root_cleaned)) {
+        m_root_cleaned |= root;
+        clean_once(f.fd);
+    }
+}
 
 void extractor::clean_once(int folder)
 {
@@ -105,6 +140,7 @@ void extractor::clean_once(int folder)
     {
     };
     if (::fstat(folder, &st) != 0 || !m_cleaned.insert({st.st_dev, st.st_ino}).second) return;
+    if (has_default_acl(folder)) m_umask.reset();
     remove_stale_temp_files(folder);
 }
 
@@ -132,16 +168,13 @@ outcome extractor::fail_writing(const cd_entry& e, entry_stats& stats, int error
 bool extractor::locate(const std::vector<std::string>& folders, std::string leaf, bool create,
                        target& t)
 {
-    if (!m_folder || folders != m_folder_parts) {
-        m_folder_parts.clear();
-        m_folder = open_folder(m_root.get(), folders, create);
-        if (!m_folder) return false;
-        m_folder_parts = folders;
-        clean_once(m_folder.get());
-    }
-    t.folder = m_folder.get();
+    open_folders::opened f = m_folders->open(folders, create);
+    if (f.fd < 0) return false;
+    met(f, folders.empty());
+    t.folder = f.fd;
     t.leaf = std::move(leaf);
-    t.exists = ::fstatat(t.folder, t.leaf.c_str(), &t.existing, AT_SYMLINK_NOFOLLOW) == 0;
+    t.exists = m_look_first &&
+               ::fstatat(t.folder, t.leaf.c_str(), &t.existing, AT_SYMLINK_NOFOLLOW) == 0;
     return true;
 }
 
@@ -191,7 +224,9 @@ outcome extractor::extract_folder(std::size_t index)
     }
     if (!m_emit.stats(TARN_MSG_EXTRACTING, stats)) return outcome::fatal;
     if (!path || entry_is_symlink(e)) return skip(e, stats, TARN_SKIP_CANNOT_OPEN);
-    if (!open_folder(m_root.get(), parts, true)) return fail_writing(e, stats, errno);
+    open_folders::opened f = m_folders->open(parts, true);
+    if (f.fd < 0) return fail_writing(e, stats, errno);
+    met(f, false);
     m_folder_times.push_back({std::move(parts), entry_mtime(e), entry_unix_permissions(e)});
     stats.set_progress(e.size);
     return finish(stats, outcome::extracted);
@@ -233,7 +268,9 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
     }
 
     output_file out;
-    out.prepare(t.folder, t.leaf, file_mode(e), t.exists, entry_unix_permissions(e).has_value());
+    mode_t mode = file_mode(e);
+    bool exact = entry_unix_permissions(e).has_value() && (!m_umask || (mode & *m_umask) != 0);
+    out.prepare(t.folder, t.leaf, mode, t.exists, exact);
     decode_status s = m_runner->run(index, job, stats, out);
     if (s == decode_status::stopped) return outcome::fatal;
     if (s == decode_status::sink_failed) return fail_writing(e, stats, out.error());
@@ -242,29 +279,34 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
     return finish(stats, outcome::extracted);
 }
 
-// Deepest folders first: a parent whose stored bits forbid entering it is changed last.
+// Paths in reverse order, so a folder comes after everything below it: a parent whose stored bits
+// forbid entering it is changed last, and neighbours share the folders they open.
 void extractor::set_folder_times()
 {
     std::stable_sort(
         m_folder_times.begin(), m_folder_times.end(),
-        [](const folder_time& a, const folder_time& b) { return a.parts.size() > b.parts.size(); });
-    m_folder.reset();
-    m_folder_parts.clear();
+        [](const folder_time& a, const folder_time& b) { return a.parts > b.parts; });
+    m_folders->clear();
     for (const folder_time& f : m_folder_times) {
-        unique_fd fd = open_folder(m_root.get(), f.parts, false);
-        if (!fd) continue;
+        int fd = m_folders->open(f.parts, false).fd;
+        if (fd < 0) continue;
         struct timespec times[2];
         times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(f.mtime);
         times[0].tv_nsec = times[1].tv_nsec = 0;
-        ::futimens(fd.get(), times);
-        if (f.permissions) ::fchmod(fd.get(), static_cast<mode_t>(*f.permissions));
+        ::futimens(fd, times);
+        if (f.permissions) ::fchmod(fd, static_cast<mode_t>(*f.permissions));
     }
+    m_folders->clear();
 }
 
 std::uint32_t extractor::run()
 {
     m_root = open_destination_root(m_options.destination);
     if (!m_root) return result::no_access;
+    m_folders.emplace(m_root.get());
+    m_umask = current_umask();
+    m_look_first = m_options.overwrite != overwrite_mode::always || m_options.freshen ||
+                   m_options.update;
     std::vector<std::size_t> selected =
         select_entries(m_archive, m_options.filter, m_options.junk_paths);
     if (!m_emit.count(static_cast<std::int32_t>(selected.size()))) return result::aborted;
@@ -280,7 +322,8 @@ std::uint32_t extractor::run()
     std::vector<std::size_t> ahead_indexes;
     for (std::size_t k = 0; k < selected.size(); ++k) {
         const cd_entry& e = m_archive.entries[selected[k]];
-        if (entry_is_directory(e) || entry_is_symlink(e) ||
+        // Large entries are decoded here, straight into their files, while the workers go on.
+        if (entry_is_directory(e) || entry_is_symlink(e) || large_path(e) != large_entry_path::none ||
             !worth_decoding_ahead(e, m_options.password))
             continue;
         job_of[k] = ahead_indexes.size();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace tarn {
@@ -49,20 +51,58 @@ bool output_file::open_temporary()
     return fail();
 }
 
+bool output_file::open_direct(int access)
+{
+    m_fd.reset(::openat(m_dir, m_leaf.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        m_mode));
+    // Something appeared under the name since it was looked at: replace it as any other.
+    if (!m_fd && errno != EEXIST) return fail();
+    m_direct = static_cast<bool>(m_fd);
+    return true;
+}
+
 bool output_file::write_whole(std::span<const std::uint8_t> data)
 {
-    if (!m_fd && !m_replacing) {
-        m_fd.reset(::openat(m_dir, m_leaf.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, m_mode));
-        // Something appeared under the name since it was looked at: replace it as any other.
-        if (!m_fd && errno != EEXIST) return fail();
-        m_direct = static_cast<bool>(m_fd);
-    }
+    if (!m_fd && !m_replacing && !open_direct(O_WRONLY)) return false;
     return write(data);
+}
+
+bool output_file::room_for_whole(std::uint64_t size, std::span<std::uint8_t>& target)
+{
+    target = {};
+    if (m_fd || size == 0 || size > SIZE_MAX) return true; // only for a file not begun yet
+    if (!m_replacing && !open_direct(O_RDWR)) return false;
+    if (!m_fd && !open_temporary()) return false;
+    // Without reserved blocks (a file system that cannot, or no room for all the declared size,
+    // which may be a lie) the data are written as they come instead: a real lack of space then
+    // shows up as a write error, never as a fault inside the mapping.
+    if (::fallocate(m_fd.get(), 0, 0, static_cast<off_t>(size)) != 0)
+        return ::ftruncate(m_fd.get(), 0) == 0 || fail();
+    m_file_size = m_length = size;
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED,
+                     m_fd.get(), 0);
+    if (p == MAP_FAILED) {
+        // The reserved blocks hold zeros; written data will replace them.
+        m_file_size = m_length = 0;
+        return ::ftruncate(m_fd.get(), 0) == 0 || fail();
+    }
+    m_map = p;
+    m_map_size = static_cast<std::size_t>(size);
+    target = {static_cast<std::uint8_t*>(p), m_map_size};
+    return true;
+}
+
+void output_file::unmap()
+{
+    if (!m_map) return;
+    ::munmap(m_map, m_map_size);
+    m_map = nullptr;
+    m_map_size = 0;
 }
 
 bool output_file::restart()
 {
+    unmap();
     m_length = 0;
     if (!m_fd) return true;
     if (m_file_size == 0) return true; // nothing written yet
@@ -105,6 +145,7 @@ bool output_file::write(std::span<const std::uint8_t> data)
 
 bool output_file::commit(std::int64_t mtime)
 {
+    unmap();
     if (!m_fd && !write_whole({})) return false;
     // Only a file that ends in a hole is shorter on disk than its data.
     if (m_file_size != m_length && ::ftruncate(m_fd.get(), static_cast<off_t>(m_length)) != 0)
@@ -126,6 +167,7 @@ bool output_file::commit(std::int64_t mtime)
 
 void output_file::discard()
 {
+    unmap();
     m_fd.reset();
     if (m_direct) {
         ::unlinkat(m_dir, m_leaf.c_str(), 0);

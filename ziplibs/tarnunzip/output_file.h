@@ -5,6 +5,14 @@
 // third of the time spent on small files); a file being replaced always goes through a temporary
 // one, so a failure cannot lose it. Runs of zero bytes are skipped as holes (the file reads the
 // same and huge sparse files cost no disk space). The destructor removes an uncommitted file.
+//
+// Large entries decoded in one piece go into the file itself instead (room_for_whole), under the
+// same names: its blocks are reserved first, so a full disk shows up as an error and never as a
+// fault while writing through the mapping (without the reservation the room is refused and the
+// data come through write_whole), and the decoder then writes the file's own pages. No copy of
+// the data is made, and no buffer of the entry's size is held: the pages belong to the file (see
+// page_trimmer). Such a file has no holes: its blocks were reserved whole. Entries beyond the
+// memory bound, the ones that can be huge, are streamed and keep theirs.
 #pragma once
 
 #include "entry_sink.h"
@@ -32,6 +40,8 @@ public:
     bool restart() override;
     bool write(std::span<const std::uint8_t> data) override;
     bool write_whole(std::span<const std::uint8_t> data) override;
+    bool room_for_whole(std::uint64_t size, std::span<std::uint8_t>& target) override;
+    bool room_is_file_mapping() const override { return m_map != nullptr; }
     // Sets the modification time, closes and (for a temporary file) renames over the entry's name.
     bool commit(std::int64_t mtime);
     void discard();
@@ -41,6 +51,8 @@ public:
 private:
     bool fail();
     bool open_temporary();
+    bool open_direct(int access);
+    void unmap();
 
     int m_dir = -1;
     std::string m_leaf;
@@ -53,6 +65,8 @@ private:
     std::uint64_t m_length = 0;
     std::uint64_t m_file_size = 0; // the furthest byte written: the file's size on disk
     int m_error = 0;
+    void* m_map = nullptr; // the file mapped whole, m_map_size bytes
+    std::size_t m_map_size = 0;
 };
 
 } // namespace tarn

@@ -5,6 +5,8 @@
 #include "result_codes.h"
 #include "unmatched_names.h"
 
+#include <algorithm>
+
 namespace tarn {
 
 namespace {
@@ -24,9 +26,14 @@ std::uint32_t run_test(const unzip_options& options, const archive_session& sess
 
     std::vector<std::size_t> job_of(selected.size(), entry_runner::no_job);
     std::vector<std::size_t> ahead_indexes;
+    std::uint64_t largest_room = 0;
     for (std::size_t k = 0; k < selected.size(); ++k) {
         const cd_entry& e = archive.entries[selected[k]];
-        if (!headers_agree(e) || !worth_decoding_ahead(e, options.password)) continue;
+        if (headers_agree(e) && large_path(e) == large_entry_path::in_place)
+            largest_room = std::max(largest_room, e.size);
+        if (!headers_agree(e) || large_path(e) != large_entry_path::none ||
+            !worth_decoding_ahead(e, options.password))
+            continue;
         job_of[k] = ahead_indexes.size();
         ahead_indexes.push_back(selected[k]);
     }
@@ -34,7 +41,7 @@ std::uint32_t run_test(const unzip_options& options, const archive_session& sess
                        options.password);
     password_state passwords{options.password, {}, false};
     entry_runner runner(emit, session, passwords, &ahead);
-    discarding_sink sink;
+    discarding_sink sink(largest_room);
 
     std::size_t tested = 0, failed = 0, skipped = 0;
     for (std::size_t k = 0; k < selected.size(); ++k) {

@@ -318,6 +318,46 @@ TEST_F(Extracting, TightMemoryBoundKeepsOrderAndData)
         EXPECT_EQ(read_file(m_out / n), read_file(tree / n)) << n;
 }
 
+// Entries of 8 MiB and more bypass the workers: one that shrank is decoded straight into its file
+// (when testing, into a buffer kept for the call), one that did not is streamed. Each comes out
+// whole, as a new file and replacing one; a damaged one leaves neither its file nor a temporary.
+TEST_F(Extracting, LargeEntriesComeOutWhole)
+{
+    fs::path tree = m_dir / "large";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"text.txt", sample_text(12 << 20, 51)},
+        {"noise.bin", noise(9 << 20, 52)},
+        {"small.txt", sample_text(1000, 53)},
+        {"text2.txt", sample_text(10 << 20, 54)},
+    };
+    std::string names;
+    for (const auto& [name, content] : files) {
+        write_file(tree / name, content);
+        names += " " + shell_quote(name);
+    }
+    std::string archive = (m_dir / "large.zip").string();
+    ASSERT_EQ(run_shell("cd " + shell_quote(tree.string()) + " && zip -q -6 " +
+                        shell_quote(archive) + names),
+              0);
+    EXPECT_EQ(unzip({"", "-t", archive}), 0u);
+    for (int round = 0; round < 2; ++round) { // the second round replaces every file
+        ASSERT_EQ(unzip({"", "-o", archive, "-d", m_out.string()}), 0u);
+        for (const auto& [name, content] : files)
+            EXPECT_TRUE(read_file(m_out / name) == content) << name << " round " << round;
+    }
+
+    std::string bytes = read_file(archive);
+    bytes[30 + 8 + 4096] ^= 0x55; // inside text.txt's deflated data
+    write_file(archive, bytes);
+    fs::remove_all(m_out);
+    EXPECT_EQ(unzip({"", "-t", archive}), 200u);
+    EXPECT_EQ(unzip({"", archive, "-d", m_out.string()}), 40u);
+    EXPECT_FALSE(fs::exists(m_out / "text.txt"));
+    for (const auto& entry : fs::directory_iterator(m_out))
+        EXPECT_NE(entry.path().filename().string().rfind(".tarn-", 0), 0u) << entry.path();
+    EXPECT_TRUE(read_file(m_out / "text2.txt") == files[3].second);
+}
+
 TEST_F(Extracting, UnixPermissionsAreKept)
 {
     fs::path tree = m_dir / "perm";
