@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace tarn {
 
@@ -67,6 +68,27 @@ bool output_file::write_whole(std::span<const std::uint8_t> data)
     return write(data);
 }
 
+namespace {
+
+// ext2/3/4, XFS and tmpfs: blocks reserved by fallocate stay the file's until it is written.
+bool keeps_reservations(int fd)
+{
+    struct statfs fs
+    {
+    };
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // XFS
+    case 0x01021994: // tmpfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool output_file::room_for_whole(std::uint64_t size, std::span<std::uint8_t>& target)
 {
     target = {};
@@ -75,8 +97,11 @@ bool output_file::room_for_whole(std::uint64_t size, std::span<std::uint8_t>& ta
     if (!m_fd && !open_temporary()) return false;
     // Without reserved blocks (a file system that cannot, or no room for all the declared size,
     // which may be a lie) the data are written as they come instead: a real lack of space then
-    // shows up as a write error, never as a fault inside the mapping.
-    if (::fallocate(m_fd.get(), 0, 0, static_cast<off_t>(size)) != 0)
+    // shows up as a write error, never as a fault inside the mapping. Where blocks are shared
+    // and copied on write (btrfs and the like), even reserved ones can run out: only file systems
+    // that keep a reservation are written through a mapping.
+    if (!keeps_reservations(m_fd.get()) ||
+        ::fallocate(m_fd.get(), 0, 0, static_cast<off_t>(size)) != 0)
         return ::ftruncate(m_fd.get(), 0) == 0 || fail();
     m_file_size = m_length = size;
     void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED,
