@@ -1,6 +1,6 @@
 #include "installer/ScreenshotPilot.h"
 
-#include "installer/WizardPages.h"
+#include "installer/PageHelpers.h"
 
 #include <QCoreApplication>
 #include <QDialog>

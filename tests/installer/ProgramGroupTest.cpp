@@ -6,7 +6,7 @@
 #include "InstallerFixture.h"
 #include "installer/Remover.h"
 #include "installer/TNimbiWizard.h"
-#include "installer/WizardPages.h"
+#include "installer/TWelcomeDlg.h"
 #include "platform/DesktopEntry.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"

@@ -3,8 +3,8 @@
 // and leaving on every page.
 
 #include "InstallerFixture.h"
+#include "installer/PageHelpers.h"
 #include "installer/TNimbiWizard.h"
-#include "installer/WizardPages.h"
 #include "platform/Drives.h"
 #include "platform/Registry.h"
 #include "widgets/TBackDrop.h"
