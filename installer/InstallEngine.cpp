@@ -414,5 +414,6 @@ QString TInstallEngine::GroupDigits(qint64 value)
 int TInstallEngine::Percent(qint64 a, qint64 b)
 {
     if (b <= 0) return 0;
-    return int(static_cast<__int128>(a) * 100 / b);
+    // a * 100 could overflow 64 bits only beyond 92 PB; long double keeps every such size.
+    return int(static_cast<long double>(a) * 100 / static_cast<long double>(b));
 }

@@ -35,11 +35,6 @@ std::string as_reader()
     return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
 }
 
-bool python_tests(const std::string& archive)
-{
-    return run_shell("python3 -m zipfile -t " + shell_quote(archive) + " >/dev/null 2>&1") == 0;
-}
-
 // The paths our program said it skipped ("  skipping: PATH  (why)").
 std::set<std::string> skipped_paths(const std::string& output)
 {
@@ -106,7 +101,9 @@ TEST_F(tarnzip_disk, ATreeComesOutAsZipStoresItWithEveryDifferenceReported)
     for (const std::string& n : ours)
         EXPECT_TRUE(theirs.count(n)) << "only ours: " << n;
     for (const std::string& n : theirs)
-        if (!ours.count(n)) EXPECT_TRUE(at_or_below(n, skipped)) << "only zip's: " << n;
+        if (!ours.count(n)) {
+            EXPECT_TRUE(at_or_below(n, skipped)) << "only zip's: " << n;
+        }
     EXPECT_TRUE(ours.count("t/link-to-file"));
     EXPECT_TRUE(ours.count("t/link-to-dir/inner.txt"));
     EXPECT_TRUE(ours.count("t/hard-second"));
