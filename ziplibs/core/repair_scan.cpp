@@ -339,6 +339,29 @@ void take_central(salvaged_entry& e, central_record& c)
     e.raw_comment = c.comment;
 }
 
+} // namespace
+
+std::string stored_name(const salvaged_entry& e)
+{
+    return e.name_from_unicode_path ? e.name : e.raw_name;
+}
+
+bool stored_as_utf8(const salvaged_entry& e)
+{
+    return e.name_from_unicode_path || (e.flags & flag_utf8);
+}
+
+std::string shown_name(const salvaged_entry& e)
+{
+    constexpr std::uint16_t made_on_unix = 3 << 8;
+    const std::uint16_t made_by = e.has_central ? e.version_made_by : made_on_unix;
+    return decode_entry_name(stored_name(e), stored_as_utf8(e) ? flag_utf8 : 0, std::nullopt,
+                             made_by)
+        .name;
+}
+
+namespace {
+
 class salvage
 {
 public:

@@ -54,6 +54,13 @@ struct salvaged_entry
     std::string raw_comment;
 };
 
+// The name an entry is stored under once fixed, and as the reading library shows it then: a
+// central record keeps its host, an entry found only through its local header is written as
+// libzip writes new entries (made on Unix).
+std::string stored_name(const salvaged_entry& e);
+bool stored_as_utf8(const salvaged_entry& e);
+std::string shown_name(const salvaged_entry& e);
+
 enum class repair_mode { chain, scan };
 
 struct repair_findings

@@ -80,15 +80,15 @@ std::uint32_t run_fix(const zip_options& options, emitter& emit)
         zip_source_t* src = sources.back()->create(&error);
         zip_error_fini(&error);
         if (!src) return result::no_memory;
-        const bool utf8 = e.name_from_unicode_path || (e.flags & flag_utf8);
-        const std::string& stored = e.name_from_unicode_path ? e.name : e.raw_name;
+        const bool utf8 = stored_as_utf8(e);
+        const std::string stored = stored_name(e);
         // Two salvaged entries of one name (an old copy): the first stays, the other is reported.
         zip_int64_t index = zip_file_add(change.zip(), stored.c_str(), src,
                                          utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS);
         if (index < 0) {
             zip_source_free(src);
             sources.pop_back();
-            dropped.push_back(e.name);
+            dropped.push_back(shown_name(e));
             continue;
         }
         if (!describe(change.zip(), static_cast<zip_uint64_t>(index), e)) return result::no_memory;

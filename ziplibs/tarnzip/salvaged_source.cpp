@@ -35,7 +35,7 @@ zip_int64_t salvaged_source::handle(void* data, zip_uint64_t len, zip_source_cmd
         if (!st) return -1;
         if (!m_announced) {
             m_announced = true;
-            if (!m_emit.name(TARN_MSG_FIXING, m_entry.name)) {
+            if (!m_emit.name(TARN_MSG_FIXING, shown_name(m_entry))) {
                 zip_error_set(&m_error, ZIP_ER_CANCELLED, 0);
                 return -1;
             }

@@ -348,6 +348,24 @@ TEST_F(tarnzip_change, FixKeepsTheNameAUnicodePathFieldGave)
     }
 }
 
+// A fixed entry is announced under the name the repaired archive then lists: a name made on
+// DOS separates folders with '\\', one made on Unix keeps it as a character.
+TEST_F(tarnzip_change, FixAnnouncesNamesAsTheRepairedArchiveListsThem)
+{
+    crafted_archive crafted;
+    crafted.entries = {{.name = "dir\\x.txt", .content = "dos", .made_by = 0x0014},
+                       {.name = "back\\slash", .content = "unix"}};
+    const std::vector<std::string> shown{"dir/x.txt", "back\\slash"};
+    for (const char* mode : {"-F", "-FF"}) {
+        SCOPED_TRACE(mode);
+        put("h.zip", build_zip(crafted));
+        zip_call call;
+        EXPECT_EQ(zip({mode, "h.zip"}, &call), 0u);
+        EXPECT_EQ(call.names(TARN_MSG_FIXING), shown);
+        EXPECT_TRUE(unzip_tests("h.zip"));
+    }
+}
+
 // A name or mask that matches no stored name is reported and makes the result 40; the names
 // that do match are still deleted.
 TEST_F(tarnzip_change, DeleteReportsNamesThatMatchNothing)
