@@ -99,9 +99,14 @@ std::uint32_t run_fix(const zip_options& options, emitter& emit)
         zip_set_archive_comment(change.zip(), found.archive_comment->data(),
                                 static_cast<zip_uint16_t>(found.archive_comment->size()));
 
-    if (!emit.count(static_cast<std::int32_t>(sources.size()))) return result::aborted;
+    // Every entry found was refused on the way in: there is nothing to write, and an empty
+    // archive in place of the damaged one would only lose what another tool might still read.
+    const bool nothing_kept = sources.empty();
+    if (!nothing_kept && !emit.count(static_cast<std::int32_t>(sources.size())))
+        return result::aborted;
     for (const std::string& name : dropped)
         if (!emit.skipping(name, TARN_SKIP_CORRUPT)) return result::aborted;
+    if (nothing_kept) return result::bad_archive;
     std::uint32_t code = change.close_zip();
     if (code == result::ok && !dropped.empty()) return result::skipped;
     return code;

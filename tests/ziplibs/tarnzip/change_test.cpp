@@ -241,6 +241,20 @@ TEST_F(tarnzip_change, FixRebuildsAndSalvages)
     const std::string garbage = read_file("garbage.zip");
     EXPECT_EQ(zip({"-FF", "garbage.zip"}), 110u);
     EXPECT_EQ(read_file("garbage.zip"), garbage);
+
+    // The only entry found cannot be stored again (flagged UTF-8, bytes that are not): the
+    // damaged archive stays as it was rather than becoming an empty one.
+    crafted_archive refused;
+    refused.entries = {{.name = "bad\x99.txt", .content = "x", .flags = 0x0800}};
+    const std::string original = build_zip(refused);
+    for (const char* mode : {"-F", "-FF"}) {
+        SCOPED_TRACE(mode);
+        put("refused.zip", original);
+        zip_call call;
+        EXPECT_EQ(zip({mode, "refused.zip"}, &call), 110u);
+        EXPECT_EQ(call.skips().size(), 1u);
+        EXPECT_EQ(read_file("refused.zip"), original);
+    }
 }
 
 // A repair keeps what it can locate (-F) or what checks out (-FF) with the central record and
