@@ -79,7 +79,7 @@ z64 read_zip64_end(positional_reader& r, end_record& end, std::uint64_t& z64_pos
     auto loc = r.view(end.offset - locator_size, locator_size);
     if (loc.empty() || le32(loc.data()) != sig_zip64_locator) return z64::absent;
     std::uint64_t stored = le64(loc.data() + 8);
-    if (le32(loc.data() + 16) > 1 || le32(loc.data() + 4) != 0) split = true;
+    const bool split_locator = le32(loc.data() + 16) > 1 || le32(loc.data() + 4) != 0;
 
     // The record sits right before the locator unless it carries extensible data; with a stub
     // before the archive the stored offset is off by the stub's size.
@@ -96,9 +96,15 @@ z64 read_zip64_end(positional_reader& r, end_record& end, std::uint64_t& z64_pos
         end.cd_size = le64(p + 40);
         end.cd_offset = le64(p + 48);
         z64_pos = pos;
+        if (split_locator) split = true;
         return z64::ok;
     }
-    return z64::bad;
+    // The four bytes may only belong to the last central record (a name holding them): with no
+    // ZIP64 record behind them, that matters only when the end record's values are saturated.
+    const bool saturated = end.this_disk == 0xFFFF || end.cd_disk == 0xFFFF ||
+                           end.entries == 0xFFFF || end.entries_here == 0xFFFF ||
+                           end.cd_size == 0xFFFFFFFF || end.cd_offset == 0xFFFFFFFF;
+    return saturated ? z64::bad : z64::absent;
 }
 
 // with_text: also fill the name and comment (a pass that only checks the records skips them).

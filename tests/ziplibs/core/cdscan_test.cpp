@@ -97,6 +97,14 @@ TEST(CentralDirectoryScan, DamageAndSplits)
     bad[cd + 42] = '\x40';
     ASSERT_EQ(scan(bad, out), scan_status::ok);
     EXPECT_FALSE(out.entries[0].local_ok);
+
+    // The last name holds the ZIP64 locator's signature just where a locator would sit: with no
+    // ZIP64 record behind it, the archive is an ordinary one (and neither split nor damaged).
+    crafted_archive look_alike;
+    look_alike.entries = {entry(std::string("d/PK\x06\x07", 6) + "0123456789abcdef", "data")};
+    ASSERT_EQ(scan(build_zip(look_alike), out), scan_status::ok);
+    ASSERT_EQ(out.entries.size(), 1u);
+    EXPECT_FALSE(out.zip64);
 }
 
 TEST(ExtraFields, ParsedAndBounded)
