@@ -101,6 +101,7 @@ void ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup)
         OfferHelp(dialog, services, AddHelpTopic);
         dialog.setShowHelp([&services] { services.ShowHelpTopic(AddHelpTopic); });
         dialog.setTitle(u"Add Files to "_s + QFileInfo(archive).fileName().toUpper());
+        dialog.setFilter(TAddFilesDialog::ExplorerFilter);
         dialog.setUseMultiDisks(removable);
         dialog.setCompressLevel(TCompressLevel(LevelForCompression(engine.Compression())));
         dialog.setAddAction(services.Totals().FolderCount > 0 ? TAddAction(taaIncludePaths)
