@@ -3,9 +3,9 @@
 #include "explorer/ExplorerServices.h"
 #include "operations/AddCommand.h"
 #include "platform/Drives.h"
+#include "shell/ArchiveType.h"
 #include "shell/TDropForm.h"
 
-#include <QFile>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -13,12 +13,6 @@ using namespace Qt::StringLiterals;
 namespace operations {
 
 namespace {
-
-QString kindName(int kind)
-{
-    static const char* const names[] = {"ZOO", "ARC", "LZH", "PAK", "ARJ"};
-    return QString::fromLatin1(names[kind - akZoo]);
-}
 
 // The drop window preset from the engine and the archive, shown; on "Add" its choices become
 // the engine's and the files left in its list are added.
@@ -76,22 +70,6 @@ void openInstead(ExplorerServices& services, const QString& archive)
 
 } // namespace
 
-int GetArchiveType(const QString& FileName)
-{
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) return akUnreadable;
-    const QByteArray head = file.read(5);
-    if (head.size() < 5) return akUnreadable;
-    const auto b = [&head](int i) { return quint8(head[i]); };
-    if (b(0) == 'P' && b(1) == 'K') return akZip;
-    if (b(0) == 0x60 && b(1) == 0xEA) return akArj;
-    if (b(3) == 'l' && b(4) == 'h') return akLzh;
-    if (b(0) == 'Z' && b(1) == 'O' && b(2) == 'O') return akZoo;
-    if (b(0) == 0x1A && b(1) == 0x08) return akArc;
-    if (b(0) == 0x1A && b(1) == 0x0B) return akPak;
-    return akPlain;
-}
-
 void AddDroppedFiles(ExplorerServices& services, const QStringList& Files,
                      const platform::Drives* drives)
 {
@@ -103,13 +81,14 @@ void AddDroppedFiles(ExplorerServices& services, const QStringList& Files,
         window->raise();
         window->activateWindow();
     }
-    const int kind = services.ForceAdd() ? int(akPlain) : GetArchiveType(Files.first());
-    if (kind == akUnreadable || kind == akPlain)
+    const int kind =
+        services.ForceAdd() ? int(shell::akPlain) : shell::GetArchiveType(Files.first());
+    if (kind == shell::akUnreadable || kind == shell::akPlain)
         offerForAdding(services, Files, driveTable);
-    else if (kind == akZip)
+    else if (kind == shell::akZip)
         openInstead(services, Files.first());
     else
-        services.ShowMessageDlg(u"WinTarn does not support \""_s + kindName(kind) +
+        services.ShowMessageDlg(u"WinTarn does not support \""_s + shell::ArchiveKindName(kind) +
                                     u"\" files at this time."_s,
                                 platform::BoxKind::Warning);
     engine.setMoveFiles(false);

@@ -3,6 +3,7 @@
 
 #include "AddFixture.h"
 #include "operations/DroppedFiles.h"
+#include "shell/ArchiveType.h"
 #include "shell/TDropForm.h"
 
 #include <QCheckBox>
@@ -11,10 +12,11 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using operations::GetArchiveType;
+using shell::GetArchiveType;
 
 namespace {
 
@@ -50,15 +52,15 @@ TEST_F(DropTest, ArchiveTypeFromTheFirstFiveBytes)
         int kind;
     };
     const Case cases[] = {
-        {"short.zip", "PK\x03\x04", operations::akUnreadable},
-        {"data.bin", QByteArray("PK\x03\x04\x14", 5), operations::akZip},
-        {"pk-and-lh.dat", "PKxlhrest", operations::akZip}, // the first rule wins
-        {"arj-named.zip", QByteArray("\x60\xEA\x10\x00\x00", 5), operations::akArj},
-        {"packed.lzh", QByteArray("\x20\x00-lh5-", 7), operations::akLzh},
-        {"old.zoo", "ZOO 2.10 Archive", operations::akZoo},
-        {"old.arc", QByteArray("\x1A\x08" "abc", 5), operations::akArc},
-        {"old.pak", QByteArray("\x1A\x0B" "abc", 5), operations::akPak},
-        {"readme.txt", "hello world", operations::akPlain},
+        {"short.zip", "PK\x03\x04", shell::akUnreadable},
+        {"data.bin", QByteArray("PK\x03\x04\x14", 5), shell::akZip},
+        {"pk-and-lh.dat", "PKxlhrest", shell::akZip}, // the first rule wins
+        {"arj-named.zip", QByteArray("\x60\xEA\x10\x00\x00", 5), shell::akArj},
+        {"packed.lzh", QByteArray("\x20\x00-lh5-", 7), shell::akLzh},
+        {"old.zoo", "ZOO 2.10 Archive", shell::akZoo},
+        {"old.arc", QByteArray("\x1A\x08" "abc", 5), shell::akArc},
+        {"old.pak", QByteArray("\x1A\x0B" "abc", 5), shell::akPak},
+        {"readme.txt", "hello world", shell::akPlain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,8 +68,8 @@ TEST_F(DropTest, ArchiveTypeFromTheFirstFiveBytes)
         writeFile(file, c.head);
         EXPECT_EQ(GetArchiveType(file), c.kind);
     }
-    EXPECT_EQ(GetArchiveType(path(u"missing.zip"_s)), operations::akUnreadable);
-    EXPECT_EQ(GetArchiveType(folder()), operations::akUnreadable);
+    EXPECT_EQ(GetArchiveType(path(u"missing.zip"_s)), shell::akUnreadable);
+    EXPECT_EQ(GetArchiveType(folder()), shell::akUnreadable);
 }
 
 TEST_F(DropTest, AZipOpensOldKindsAreRefusedForceAddAddsTheZip)
@@ -113,7 +115,12 @@ TEST_F(DropTest, RemovedLinesStayOutAndTheChosenArchiveReceives)
         list->setCurrentRow(1);
         // The picture of the window as the person sees it, when asked for.
         const QString pictures = qEnvironmentVariable("WINTARN_SCREENSHOT_DIR");
-        if (!pictures.isEmpty()) dialog.grab().save(pictures + u"/drop-window.png"_s, "PNG");
+        if (!pictures.isEmpty()) {
+            dialog.show();
+            QTest::qWait(300);
+            dialog.grab().save(pictures + u"/drop-window.png"_s, "PNG");
+            dialog.hide();
+        }
         dialog.findChild<QPushButton*>(u"Button6"_s)->click();
         dialog.findChild<QPushButton*>(u"Button2"_s)->click(); // Select Zip
     });
