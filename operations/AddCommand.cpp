@@ -108,7 +108,8 @@ void ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup)
                                                               : TAddAction());
         dialog.setCompressAction(lastCompressAction);
         if (setup.Prepared) setup.Prepared(dialog);
-        const bool chosen = dialog.Execute([&services](QDialog& d) { return services.ShowDialog(d); });
+        const bool chosen =
+            dialog.Execute([&services](QDialog& d) { return services.ShowDialog(d); });
         lastCompressAction = dialog.CompressAction();
         if (chosen && !dialog.Files().isEmpty()) {
             services.SetBusy(false);

@@ -28,9 +28,9 @@ TAddByTypeForm::TAddByTypeForm(QWidget* parent)
     platform::FileTypes& types = platform::FileTypes::instance();
     for (const QString& line : RegisteredTypes()) {
         const QString extension = extensionOf(line);
-        auto* item = new QListWidgetItem(
-            types.iconFor(platform::FileTypes::nameWithExtension(extension)),
-            line.left(line.lastIndexOf(u';')), ui->ListBox1);
+        auto* item =
+            new QListWidgetItem(types.iconFor(platform::FileTypes::nameWithExtension(extension)),
+                                line.left(line.lastIndexOf(u';')), ui->ListBox1);
         item->setData(LineRole, line);
         item->setSizeHint(QSize(-1, MinimumLineHeight));
     }
@@ -86,7 +86,8 @@ void TAddByTypeForm::OkBtnClick()
         if (item->isSelected()) m_result << item->data(LineRole).toString();
     }
     const QListWidgetItem* focused = ui->ListBox1->currentItem();
-    m_currentExtension = extensionOf((focused ? focused : selected.first())->data(LineRole).toString());
+    m_currentExtension =
+        extensionOf((focused ? focused : selected.first())->data(LineRole).toString());
     accept();
 }
 

@@ -19,16 +19,15 @@ constexpr int PathRole = Qt::UserRole;
 } // namespace
 
 TDropForm::TDropForm(ExplorerServices& services, const platform::Drives& drives, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TDropForm>()), m_services(services),
-      m_drives(drives)
+    : QDialog(parent), ui(std::make_unique<Ui::TDropForm>()), m_services(services), m_drives(drives)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
     ui->ListBox1->setIconSize(QSize(LineHeight, LineHeight));
     ui->ListBox1->setUniformItemSizes(true);
-    ui->Actionbox->addItems({u"Add (and Replace) files"_s, u"Freshen existing files"_s,
-                             u"Update (and Add) files"_s});
+    ui->Actionbox->addItems(
+        {u"Add (and Replace) files"_s, u"Freshen existing files"_s, u"Update (and Add) files"_s});
     ui->Compressbox->addItems({u"Best compression"_s, u"Normal compression"_s,
                                u"Fastest compression"_s, u"Store no compression"_s});
     ui->Actionbox->setCurrentIndex(0);
@@ -106,9 +105,9 @@ void TDropForm::ZipboxChange()
 
 void TDropForm::Button1Click()
 {
-    const QStringList chosen = m_services.ShowPicker(
-        {platform::PickerKind::SaveFile, u"New Archive"_s, m_services.ArchiveDir(),
-         u"Zip file (*.ZIP *.zip);;All files (*)"_s});
+    const QStringList chosen = m_services.ShowPicker({platform::PickerKind::SaveFile,
+                                                      u"New Archive"_s, m_services.ArchiveDir(),
+                                                      u"Zip file (*.ZIP *.zip);;All files (*)"_s});
     if (chosen.isEmpty()) return;
     QString name = chosen.first();
     if (QFileInfo(name).suffix().isEmpty()) name += u".ZIP"_s;

@@ -8,14 +8,14 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QTextBrowser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <unistd.h>
@@ -57,12 +57,13 @@ TEST_F(AddTest, AddFreshenAndUpdateFollowTheFileDates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.action));
-        const QString archive = makeArchive(
-            u"dates.zip"_s, {{u"A.TXT"_s, "a in zip"}, {u"B.TXT"_s, "b in zip"}});
+        const QString archive =
+            makeArchive(u"dates.zip"_s, {{u"A.TXT"_s, "a in zip"}, {u"B.TXT"_s, "b in zip"}});
         openArchive(archive);
         m_dialogs = {};
         add({.folder = src, .names = {u"A.TXT"_s, u"B.TXT"_s, u"C.TXT"_s}, .action = c.action});
-        EXPECT_TRUE(m_dialogs.boxTexts().isEmpty()) << m_dialogs.boxTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(m_dialogs.boxTexts().isEmpty())
+            << m_dialogs.boxTexts().join(u'\n').toStdString();
         QStringList expected{u"A.TXT"_s, u"B.TXT"_s};
         if (c.cAdded) expected << u"C.TXT"_s;
         EXPECT_EQ(entries(archive), expected);
@@ -96,11 +97,12 @@ TEST_F(AddTest, CompressionLevelsAndIncludePaths)
             SCOPED_TRACE(testing::Message() << int(c.level) << " paths " << includePaths);
             const QString archive = makeArchive(u"levels.zip"_s, {{u"X.TXT"_s, "x"}});
             openArchive(archive);
-            add({.folder = src, .names = {u"PACK.TXT"_s}, .level = c.level,
+            add({.folder = src,
+                 .names = {u"PACK.TXT"_s},
+                 .level = c.level,
                  .includePaths = includePaths});
             // Paths are kept as given, without the leading separator.
-            const QString stored =
-                includePaths ? src.mid(1) + u"/PACK.TXT"_s : u"PACK.TXT"_s;
+            const QString stored = includePaths ? src.mid(1) + u"/PACK.TXT"_s : u"PACK.TXT"_s;
             QStringList expected{stored, u"X.TXT"_s};
             expected.sort();
             EXPECT_EQ(entries(archive), expected);
@@ -110,8 +112,7 @@ TEST_F(AddTest, CompressionLevelsAndIncludePaths)
             else
                 EXPECT_TRUE(method.startsWith(u"Defl"_s)) << method.toStdString();
             EXPECT_EQ(entryData(archive, stored), text);
-            EXPECT_EQ(form().engine().Compression(),
-                      operations::CompressionForLevel(int(c.level)));
+            EXPECT_EQ(form().engine().Compression(), operations::CompressionForLevel(int(c.level)));
         }
     }
 }

@@ -58,8 +58,16 @@ TEST_F(DropTest, ArchiveTypeFromTheFirstFiveBytes)
         {"arj-named.zip", QByteArray("\x60\xEA\x10\x00\x00", 5), shell::akArj},
         {"packed.lzh", QByteArray("\x20\x00-lh5-", 7), shell::akLzh},
         {"old.zoo", "ZOO 2.10 Archive", shell::akZoo},
-        {"old.arc", QByteArray("\x1A\x08" "abc", 5), shell::akArc},
-        {"old.pak", QByteArray("\x1A\x0B" "abc", 5), shell::akPak},
+        {"old.arc",
+         QByteArray("\x1A\x08"
+                    "abc",
+                    5),
+         shell::akArc},
+        {"old.pak",
+         QByteArray("\x1A\x0B"
+                    "abc",
+                    5),
+         shell::akPak},
         {"readme.txt", "hello world", shell::akPlain},
     };
     for (const Case& c : cases) {

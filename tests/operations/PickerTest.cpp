@@ -45,7 +45,8 @@ TEST_F(PickerTest, ByTypeTakesEachPieceThatHasFilesOrIsConfirmed)
     filter->setCurrentIndex(1);
     m_dialogs.answerBoxes({BoxAnswer::No, BoxAnswer::Yes}); // .DOC no, .BAT yes
     picker.AddBtnClick();
-    const QString question = u"No files of that type are in "_s + base + u".\nAdd the file type anyway?"_s;
+    const QString question =
+        u"No files of that type are in "_s + base + u".\nAdd the file type anyway?"_s;
     EXPECT_EQ(m_dialogs.boxTexts(), (QStringList{question, question}));
     EXPECT_EQ(picker.Result(),
               (QStringList{base + u"/*.TXT"_s, base + u"/*.BAT"_s, base + u"/*.INI"_s}));
@@ -78,8 +79,9 @@ TEST_F(PickerTest, ByAssociationListsTypesWithAProgramAndADescription)
     EXPECT_TRUE(lines.contains(u"Plain text document;.txt"_s)) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.size(), QSet<QString>(lines.begin(), lines.end()).size());
     QStringList sorted = lines;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     EXPECT_EQ(lines, sorted);
 
     operations::TAddByTypeForm picker;

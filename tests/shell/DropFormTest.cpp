@@ -53,10 +53,10 @@ TEST_F(DropFormTest, LinesShowFolderNamesAndFileSizes)
     write(u"docs/report.txt"_s, 1536);
     write(u"tiny.txt"_s, 10);
     TDropForm form(this->form(), platform::Drives());
-    form.setFiles({path(u"docs"_s), path(u"docs/report.txt"_s), path(u"tiny.txt"_s),
-                   path(u"gone.txt"_s)});
-    EXPECT_EQ(lines(form), (QStringList{u" docs"_s, u" report.txt   2KB"_s, u" tiny.txt   10bytes"_s,
-                                        u" gone.txt   "_s}));
+    form.setFiles(
+        {path(u"docs"_s), path(u"docs/report.txt"_s), path(u"tiny.txt"_s), path(u"gone.txt"_s)});
+    EXPECT_EQ(lines(form), (QStringList{u" docs"_s, u" report.txt   2KB"_s,
+                                        u" tiny.txt   10bytes"_s, u" gone.txt   "_s}));
     EXPECT_EQ(form.files().value(1), path(u"docs/report.txt"_s));
     auto* list = find<QListWidget>(form, "ListBox1");
     EXPECT_EQ(list->item(0)->sizeHint().height(), TDropForm::LineHeight);
