@@ -120,14 +120,12 @@ TEST_F(DropTest, RemovedLinesStayOutAndTheChosenArchiveReceives)
     m_dialogs.answerPick({second});
     queueDrop([](QDialog& dialog) {
         auto* list = dialog.findChild<QListWidget*>(u"ListBox1"_s);
-        list->setCurrentRow(1);
+        list->setCurrentRow(1, QItemSelectionModel::Select);
         // The picture of the window as the person sees it, when asked for.
         const QString pictures = qEnvironmentVariable("WINTARN_SCREENSHOT_DIR");
         if (!pictures.isEmpty()) {
-            dialog.show();
-            QTest::qWait(300);
+            QTest::qWait(300); // shown by now; let it lay out and paint
             dialog.grab().save(pictures + u"/drop-window.png"_s, "PNG");
-            dialog.hide();
         }
         dialog.findChild<QPushButton*>(u"Button6"_s)->click();
         dialog.findChild<QPushButton*>(u"Button2"_s)->click(); // Select Zip
