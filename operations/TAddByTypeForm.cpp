@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QSet>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +16,18 @@ namespace operations {
 namespace {
 
 constexpr int LineRole = Qt::UserRole;
+
+// Lines are at least as high as a large icon needs.
+class LineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width(), std::max(size.height(), TAddByTypeForm::MinimumLineHeight)};
+    }
+};
 
 } // namespace
 
@@ -24,6 +38,7 @@ TAddByTypeForm::TAddByTypeForm(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui->ListBox1->setIconSize(QSize(32, 32));
+    ui->ListBox1->setItemDelegate(new LineDelegate(ui->ListBox1));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::FileTypes& types = platform::FileTypes::instance();
     for (const QString& line : RegisteredTypes()) {
@@ -32,7 +47,6 @@ TAddByTypeForm::TAddByTypeForm(QWidget* parent)
             new QListWidgetItem(types.iconFor(platform::FileTypes::nameWithExtension(extension)),
                                 line.left(line.lastIndexOf(u';')), ui->ListBox1);
         item->setData(LineRole, line);
-        item->setSizeHint(QSize(-1, MinimumLineHeight));
     }
     QApplication::restoreOverrideCursor();
     connect(ui->ListBox1, &QListWidget::itemClicked, this, &TAddByTypeForm::ListBox1Click);

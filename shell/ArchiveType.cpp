@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 namespace shell {
 
 int GetArchiveType(const QString& FileName)
 {
+    // Only regular files are opened: opening a pipe would wait for a writer.
+    if (!QFileInfo(FileName).isFile()) return akUnreadable;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) return akUnreadable;
     const QByteArray head = file.read(5);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,17 @@ namespace shell {
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
+
+// Every line of the list is one small icon high.
+class LineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), TDropForm::LineHeight};
+    }
+};
 
 } // namespace
 
@@ -26,6 +38,7 @@ TDropForm::TDropForm(ExplorerServices& services, const platform::Drives& drives,
     ui->ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
     ui->ListBox1->setIconSize(QSize(LineHeight, LineHeight));
     ui->ListBox1->setUniformItemSizes(true);
+    ui->ListBox1->setItemDelegate(new LineDelegate(ui->ListBox1));
     ui->Actionbox->addItems(
         {u"Add (and Replace) files"_s, u"Freshen existing files"_s, u"Update (and Add) files"_s});
     ui->Compressbox->addItems({u"Best compression"_s, u"Normal compression"_s,
@@ -54,7 +67,6 @@ void TDropForm::setFiles(const QStringList& files)
         auto* item = new QListWidgetItem(folder ? types.folderIcon() : types.iconFor(path),
                                          u' ' + lineText(path), ui->ListBox1);
         item->setData(PathRole, path);
-        item->setSizeHint(QSize(-1, LineHeight));
     }
 }
 
@@ -75,7 +87,8 @@ QString TDropForm::lineText(const QString& path) const
     }
     qint64 size = -1;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    // Only regular files are opened: opening a pipe would wait for a writer.
+    if (info.isFile() && file.open(QIODevice::ReadOnly)) {
         size = file.size();
         file.close();
     }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,10 @@ TEST_F(DropTest, ArchiveTypeFromTheFirstFiveBytes)
     }
     EXPECT_EQ(GetArchiveType(path(u"missing.zip"_s)), shell::akUnreadable);
     EXPECT_EQ(GetArchiveType(folder()), shell::akUnreadable);
+    // A pipe is not opened (that would wait for a writer).
+    const QString pipe = path(u"pipe"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    EXPECT_EQ(GetArchiveType(pipe), shell::akUnreadable);
 }
 
 TEST_F(DropTest, AZipOpensOldKindsAreRefusedForceAddAddsTheZip)
@@ -192,8 +197,9 @@ TEST_F(DropTest, UnreadableSourceIsSkippedAndTheArchiveStaysAsItWas)
     const QByteArray before = readFile(archive);
     const QString source = path(u"locked.txt"_s);
     if (geteuid() == 0) {
-        // Permissions do not stop root: a link to nothing cannot be read by anyone.
-        ASSERT_TRUE(QFile::link(path(u"nothing-here"_s), source));
+        // Permissions do not stop root: a pipe is a source no one can read as a file (and
+        // looking at it must not wait for a writer).
+        ASSERT_EQ(mkfifo(QFile::encodeName(source).constData(), 0644), 0);
     } else {
         writeFile(source, "locked");
         QFile::setPermissions(source, QFileDevice::Permissions());

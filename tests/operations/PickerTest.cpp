@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyleOptionViewItem>
 
 using namespace Qt::StringLiterals;
 using platform::BoxAnswer;
@@ -89,7 +90,10 @@ TEST_F(PickerTest, ByAssociationListsTypesWithAProgramAndADescription)
     ASSERT_EQ(list->count(), lines.size());
     const int row = int(lines.indexOf(u"Plain text document;.txt"_s));
     EXPECT_EQ(list->item(row)->text(), u"Plain text document"_s);
-    EXPECT_GE(list->item(row)->sizeHint().height(), 36);
+    EXPECT_GE(list->itemDelegate()
+                  ->sizeHint(QStyleOptionViewItem(), list->model()->index(row, 0))
+                  .height(),
+              36);
     picker.OkBtnClick(); // nothing chosen: stays open
     EXPECT_TRUE(picker.Result().isEmpty());
     list->setCurrentRow(row);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 
 using namespace Qt::StringLiterals;
 using shell::TDropForm;
@@ -59,7 +60,9 @@ TEST_F(DropFormTest, LinesShowFolderNamesAndFileSizes)
                                         u" tiny.txt   10bytes"_s, u" gone.txt   "_s}));
     EXPECT_EQ(form.files().value(1), path(u"docs/report.txt"_s));
     auto* list = find<QListWidget>(form, "ListBox1");
-    EXPECT_EQ(list->item(0)->sizeHint().height(), TDropForm::LineHeight);
+    const QModelIndex first = list->model()->index(0, 0);
+    EXPECT_EQ(list->itemDelegate()->sizeHint(QStyleOptionViewItem(), first).height(),
+              TDropForm::LineHeight);
     EXPECT_FALSE(list->item(0)->icon().isNull());
 }
 
