@@ -99,6 +99,11 @@ public:
     // is itself an archive.
     virtual bool ForceAdd() const = 0;
     virtual void setForceAdd(bool force) = 0;
+    // Files from outside (dropped, pasted, named on the command line), full paths: a zip
+    // archive among them is opened, other files are offered for adding in the drop window.
+    virtual void AddDroppedFiles(const QStringList& Files) = 0;
+    // A size as the status bar writes it ("2KB"); empty for a negative size.
+    virtual QString formatSize(qint64 Size, int Decimals) const = 0;
 
     // --- Preferences the commands follow.
     // Add and delete work on a temporary copy only for archives on removable drives.

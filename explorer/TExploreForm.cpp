@@ -17,7 +17,9 @@
 #include "explorer/TMainFileList.h"
 #include "explorer/TOptionForm.h"
 #include "explorer/ToolIcons.h"
+#include "operations/AddCommand.h"
 #include "operations/DeleteCommand.h"
+#include "operations/DroppedFiles.h"
 #include "operations/ExtractCommand.h"
 #include "operations/PasswordCommand.h"
 #include "operations/ZipFeedback.h"
@@ -1280,7 +1282,18 @@ void TExploreForm::TestZipfile1Click() {}
 void TExploreForm::Normal1Click() {}
 void TExploreForm::Agressive1Click() {}
 void TExploreForm::Properties1Click() {}
-void TExploreForm::ExplorerButton4Click() {}
+void TExploreForm::ExplorerButton4Click()
+{
+    operations::ExplorerButton4Click(*this, {});
+}
+void TExploreForm::AddDroppedFiles(const QStringList& Files)
+{
+    operations::AddDroppedFiles(*this, Files);
+}
+QString TExploreForm::formatSize(qint64 Size, int Decimals) const
+{
+    return FormatSize(QString::number(Size), Decimals);
+}
 void TExploreForm::ExplorerButton5Click()
 {
     operations::ExplorerButton5Click(*this, platform::Drives());

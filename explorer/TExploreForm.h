@@ -86,6 +86,8 @@ public:
     QString TempDir() const override { return m_tempDir; }
     bool ForceAdd() const override { return m_forceAdd; }
     void setForceAdd(bool force) override { m_forceAdd = force; }
+    void AddDroppedFiles(const QStringList& Files) override;
+    QString formatSize(qint64 Size, int Decimals) const override;
     QList<ExplorerListItem> ListItems() const override;
     QList<ExplorerListItem> SelectedListItems() const override;
     bool InstallFound() const override { return m_installFound; }

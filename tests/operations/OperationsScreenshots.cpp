@@ -1,11 +1,15 @@
 // Not a test: writes pictures of the operations' dialogs for the documentation: the Extract
-// Files dialog, the two password dialogs and the replace question.
+// Files dialog, the two password dialogs, the replace question, the Add Files dialog with its
+// options and the two pickers by type.
 //
 //   operations_screenshots OUTPUT_FOLDER
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch registry
 // store (the user's is not touched).
 
+#include "operations/TAddByTypeForm.h"
+#include "operations/TAddByWildForm.h"
+#include "operations/TAddFilesDialog.h"
 #include "operations/TExtractForm.h"
 #include "operations/TPassQueryForm.h"
 #include "operations/TPasswordForm.h"
@@ -13,11 +17,15 @@
 #include "platform/Registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +100,38 @@ int main(int argc, char** argv)
                         "this file?"_s,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         ok &= shoot(box, out + u"/replace-question.png"_s);
+    }
+    {
+        const QString work = scratch.filePath(u"project"_s);
+        QDir().mkpath(work + u"/src"_s);
+        for (const char* name : {"README.TXT", "main.cpp", "notes.txt", "logo.png"}) {
+            QFile file(work + u'/' + QString::fromLatin1(name));
+            if (file.open(QIODevice::WriteOnly)) file.write("sample\n");
+        }
+        operations::TAddFilesDialog dialog;
+        dialog.setTitle(u"Add Files to PROJECT.ZIP"_s);
+        dialog.setFilter(operations::TAddFilesDialog::ExplorerFilter);
+        dialog.setAddAction(operations::taaIncludePaths | operations::taaRecurse);
+        dialog.setCompressLevel(operations::TCompressLevel::tclNormal);
+        dialog.setShowHelp([] {});
+        dialog.selectFiles(work, {u"README.TXT"_s, u"notes.txt"_s});
+        dialog.resize(720, 480);
+        ok &= shoot(dialog, out + u"/add-dialog.png"_s, 800);
+    }
+    {
+        operations::TAddByTypeForm picker;
+        if (auto* list = picker.findChild<QListWidget*>(u"ListBox1"_s); list && list->count() > 2) {
+            list->item(1)->setSelected(true);
+            list->setCurrentRow(2, QItemSelectionModel::Select);
+            picker.ListBox1Click();
+        }
+        ok &= shoot(picker, out + u"/add-by-association.png"_s);
+    }
+    {
+        operations::TAddByWildForm picker(QDir::tempPath());
+        picker.findChild<QPlainTextEdit*>(u"Memo1"_s)
+            ->setPlainText(QDir::tempPath() + u"/*.TXT\n"_s + QDir::tempPath() + u"/*.INI"_s);
+        ok &= shoot(picker, out + u"/add-by-type.png"_s);
     }
     return ok ? 0 : 1;
 }
