@@ -88,6 +88,7 @@ void ClearFolderFiles(const QString& folder)
 
 bool PrepareWorkFolder(const QString& tempDir, const QString& workFolder)
 {
+    if (tempDir.isEmpty()) return false; // no private folder: never fall back to the root
     if (!isFolder(tempDir))
         QDir().mkdir(tempDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!isFolder(workFolder)) QDir().mkdir(workFolder);

@@ -22,7 +22,8 @@ QString ScanFolder(const QString& tempDir);
 void ClearFolderFiles(const QString& folder);
 
 // Makes the work folder (and the private folder above it) when missing, then empties it of
-// files, so a command never meets the files of an earlier run. True when it is a folder now.
+// files, so a command never meets the files of an earlier run. True when it is a folder now;
+// false at once for an empty private folder name (the run could not make one).
 bool PrepareWorkFolder(const QString& tempDir, const QString& workFolder);
 
 // The clean-up at the end of the run: empties and removes the Scan folder, then the setup
