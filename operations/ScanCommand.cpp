@@ -22,7 +22,7 @@ constexpr int StillActive = 259;
 QString quotedWhenNeeded(const QString& path)
 {
     const bool blank = std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.isSpace(); });
-    return blank ? u'"' + path + u'"' : path;
+    return blank ? QChar(u'"') + path + QChar(u'"') : path;
 }
 
 QStringList scanNames(const ExplorerServices& services)

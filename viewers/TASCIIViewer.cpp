@@ -51,12 +51,15 @@ void TASCIIViewer::FormCreate()
     ui->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    PopupMenu1->addAction(u"Copy"_s, this, &TASCIIViewer::CopyBtnClick)->setObjectName(u"Copy1"_s);
-    PopupMenu1->addAction(u"Print"_s, this, &TASCIIViewer::PrintBtnClick)
-        ->setObjectName(u"Print1"_s);
+    const auto item = [this](const QString& text, const QString& name, void (TASCIIViewer::*slot)()) {
+        QAction* action = PopupMenu1->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    item(u"Copy"_s, u"Copy1"_s, &TASCIIViewer::CopyBtnClick);
+    item(u"Print"_s, u"Print1"_s, &TASCIIViewer::PrintBtnClick);
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(u"Select all"_s, this, &TASCIIViewer::SelectAll1Click)
-        ->setObjectName(u"Selectall1"_s);
+    item(u"Select all"_s, u"Selectall1"_s, &TASCIIViewer::SelectAll1Click);
     connect(ui->Memo1, &QWidget::customContextMenuRequested, this, &TASCIIViewer::showPopup);
 
     connect(ui->CloseBtn, &QPushButton::clicked, this, &TASCIIViewer::CloseBtnClick);

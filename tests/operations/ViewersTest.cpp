@@ -170,6 +170,29 @@ TEST_F(ViewersTest, ViewCommandOpensTheEntryTheWayChosen)
     EXPECT_TRUE(m_dialogs.allAnswersUsed());
 }
 
+TEST_F(ViewersTest, F1InTheViewDialogOpensItsTopic)
+{
+    openArchive(makeArchive(u"one.zip"_s, {{u"a.txt"_s, "a"}}));
+    focusItem(u"a.txt"_s);
+    QStringList topics;
+    m_dialogs.driveDialog([](QDialog& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        return int(QDialog::Rejected);
+    });
+    viewers::View2Click(form(), {form().SettingsKey(),
+                                 [&](const QString& topic) { topics << topic; }});
+    EXPECT_EQ(topics, QStringList{viewers::ViewHelpTopic});
+    // The guide has the topics of viewing, the text viewer, Install and Virus Scan.
+    QFile guide(QStringLiteral(WINTARN_SOURCE_DIR "/docs/help/index.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QByteArray text = guide.readAll();
+    for (const char* topic : {"hlp_View", "hlp_TextViewer", "hlp_Install", "hlp_Scan"})
+        EXPECT_TRUE(text.contains("id=\"" + QByteArray(topic) + '"')) << topic;
+}
+
 TEST_F(ViewersTest, DoubleClickOpensRunsOrOffersTheTextViewer)
 {
     const QString marker = path(u"ran.txt"_s);

@@ -164,6 +164,8 @@ TEST_F(TextViewerTest, FindsCopiesAndWraps)
     ASSERT_TRUE(viewer.LoadFromFile(write(u"t.txt"_s, "xabcx\nx abc.\nsome ABC here\n")));
     waitLoaded(viewer);
     viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
 
     QTest::keyClick(&viewer, Qt::Key_F3); // no search yet: nothing happens
     EXPECT_TRUE(m_dialogs.boxes().isEmpty());
