@@ -341,6 +341,7 @@ TEST_F(ScanTest, WithoutATextApplicationTheReportOpensInTheTextViewer)
     QDir().mkpath(path(u"bare-share"_s));
     QFile::link(u"/usr/share/mime"_s, path(u"bare-share/mime"_s));
     QFile::remove(path(u"config/mimeapps.list"_s));
+    QFile::remove(path(u"data/applications/recorder.desktop"_s));
     testsupport::ScopedEnvironment dataDirs("XDG_DATA_DIRS", path(u"bare-share"_s).toUtf8());
 
     openForScan(makeArchive(u"bad.zip"_s, {{u"bad.bin"_s, kPayload}}));

@@ -128,10 +128,10 @@ TEST_F(TextViewerTest, LoadsLargeTextInPiecesWhileTheWindowKeepsWorking)
     QStringList lines;
     for (int i = 0; i < 3000; ++i) {
         lines << u"line %1"_s.arg(i, 4, 10, QChar(u'0'));
-        bytes += lines.back().toUtf8() + "\r\n"; // 11 bytes: piece ends fall between CR and LF
+        bytes += lines.back().toUtf8() + "\r\n"; // 11 bytes a line
     }
     TASCIIViewer viewer(m_registry, kKey);
-    viewer.setPieceSize(999);
+    viewer.setPieceSize(1000); // the first piece ends between a CR and its LF
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -207,6 +207,10 @@ TEST_F(TextViewerTest, PrintsTheLinesInOrder)
         toFileOffered = print.testOption(QAbstractPrintDialog::PrintToFile);
         print.printer()->setOutputFormat(QPrinter::PdfFormat);
         print.printer()->setOutputFileName(pdf);
+        // Closed as accepted without the dialog's own accept(), which would set the printer
+        // from its (printer-less) page again.
+        print.setResult(QDialog::Accepted);
+        print.hide();
         return int(QDialog::Accepted);
     });
     viewer.PrintBtnClick();
