@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QAction>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
