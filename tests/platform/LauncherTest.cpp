@@ -70,9 +70,8 @@ protected:
                   "pwd >> \"$0.args.tmp\"; mv \"$0.args.tmp\" \"$0.args\"\n",
                   true);
         writeFile(path(u"data/applications/recorder.desktop"_s),
-                  ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + path(u"recorder"_s) +
-                   " --view %f\nMimeType=text/plain;\n")
-                      .toUtf8());
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" +
+                      path(u"recorder"_s).toUtf8() + " --view %f\nMimeType=text/plain;\n");
         writeFile(path(u"config/mimeapps.list"_s),
                   "[Default Applications]\ntext/plain=recorder.desktop\n");
     }
