@@ -138,6 +138,7 @@ void TASCIIViewer::loadPiece()
     text.replace(u'\r', u'\n');
     if (last && text.endsWith(u'\n')) text.chop(1); // a final line end starts no further line
     appendText(text);
+    if (m_firstPiece) ui->Memo1->moveCursor(QTextCursor::Start); // the insertion pushed it on
     m_firstPiece = false;
     if (last) {
         m_file.close();

@@ -80,7 +80,9 @@ TEST(TextSearch, FindsWithCaseWholeWordAndDirection)
         const QTextCursor found = viewers::FindText(document, from, c.search);
         EXPECT_EQ(found.isNull() ? -1 : found.selectionStart(), c.found)
             << c.search.Text.toStdString() << " from " << c.selectionStart;
-        if (!found.isNull()) EXPECT_EQ(found.selectedText().size(), c.search.Text.size());
+        if (!found.isNull()) {
+            EXPECT_EQ(found.selectedText().size(), c.search.Text.size());
+        }
     }
 }
 
@@ -236,7 +238,7 @@ TEST_F(TextViewerTest, RemembersPlaceFontAndWrap)
         EXPECT_EQ(viewer.geometry(), QRect(50, 110, 546, 311));
         EXPECT_EQ(memo(viewer).font().family(), fixed);
         EXPECT_EQ(memo(viewer).font().pointSize(), 10);
-        viewer.setGeometry(60, 70, 400, 300);
+        viewer.setGeometry(60, 70, 600, 300);
         viewer.setWordWrap(true);
         // Apply takes the font at once; the dialog is then cancelled.
         m_dialogs.driveDialog([&](QDialog& dialog) {
@@ -252,7 +254,7 @@ TEST_F(TextViewerTest, RemembersPlaceFontAndWrap)
         return m_registry.readInteger(LocalMachine, kKey, name, -1);
     };
     EXPECT_EQ(value(u"Left"_s), 60);
-    EXPECT_EQ(value(u"Width"_s), 400);
+    EXPECT_EQ(value(u"Width"_s), 600);
     EXPECT_EQ(value(u"WindowState"_s), 0);
     EXPECT_EQ(value(u"Wordwrap"_s), 1);
     EXPECT_EQ(value(u"FontSize"_s), 14);
@@ -261,7 +263,7 @@ TEST_F(TextViewerTest, RemembersPlaceFontAndWrap)
 
     {
         TASCIIViewer viewer(m_registry, kKey);
-        EXPECT_EQ(viewer.geometry(), QRect(60, 70, 400, 300));
+        EXPECT_EQ(viewer.geometry(), QRect(60, 70, 600, 300));
         EXPECT_TRUE(viewer.WordWrap());
         EXPECT_TRUE(memo(viewer).font().bold());
         viewer.show();
@@ -269,7 +271,7 @@ TEST_F(TextViewerTest, RemembersPlaceFontAndWrap)
         QTest::qWait(50);
     }
     EXPECT_EQ(value(u"WindowState"_s), 1);
-    EXPECT_EQ(value(u"Width"_s), 400) << "the normal size is kept";
+    EXPECT_EQ(value(u"Width"_s), 600) << "the normal size is kept";
     TASCIIViewer viewer(m_registry, kKey);
     EXPECT_TRUE(viewer.windowState() & Qt::WindowMaximized);
 }
