@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         viewer.setWindowTitle(viewer.windowTitle() + u" : readme.txt"_s);
         viewer.resize(620, 380);
         viewer.LoadFromFile(readme);
-        QTest::qWaitFor([&] { return viewer.Loaded(); });
+        if (!QTest::qWaitFor([&] { return viewer.Loaded(); })) return 1;
         auto* memo = viewer.findChild<QPlainTextEdit*>(u"Memo1"_s);
         viewer.show();
         memo->setFocus();
