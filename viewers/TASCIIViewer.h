@@ -49,7 +49,7 @@ public:
     // Sends the text to the printer, one printer line per text line, in the text area's font.
     void PrintText(QPrinter& printer) const;
 
-    // Size of one loaded piece, in bytes (1 MiB; tests make it small).
+    // Size of one loaded piece, in bytes (256 KiB: about 40 ms of work; tests make it small).
     void setPieceSize(qint64 bytes) { m_pieceSize = bytes; }
 
 Q_SIGNALS:
@@ -80,7 +80,7 @@ private:
     TextSearch m_search;
     QFile m_file;
     QStringDecoder m_decoder;
-    qint64 m_pieceSize = 1 << 20;
+    qint64 m_pieceSize = 256 << 10;
     bool m_firstPiece = true;
     bool m_pendingCarriageReturn = false;
 };
