@@ -23,7 +23,8 @@ QStringList installNames(const ExplorerServices& services)
     if (std::any_of(items.cbegin(), items.cend(), [](const auto& item) { return !item.isFile(); }))
         return {u"*.*"_s};
     QStringList names;
-    for (const ExplorerListItem& item : items) names << item.fullName();
+    for (const ExplorerListItem& item : items)
+        names << item.fullName();
     return names;
 }
 

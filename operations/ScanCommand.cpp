@@ -87,7 +87,8 @@ void ExplorerButton6Click(ExplorerServices& services, const QString& settingsKey
             quotedWhenNeeded(scanner.Program) + u' ' + command.Parameters, folder,
             scanner.Minimized ? platform::ShowState::Minimized : platform::ShowState::Normal,
             services.mainWindow());
-        if (code != StillActive && command.ReportExpected) showReport(services, settingsKey, report);
+        if (code != StillActive && command.ReportExpected)
+            showReport(services, settingsKey, report);
     }
     services.SetBusy(true);
 }

@@ -58,7 +58,9 @@ bool isProgramFile(const QFileInfo& info)
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.read(4);
-    return head == "\x7f" "ELF" || head.startsWith("#!");
+    return head == "\x7f"
+                   "ELF" ||
+           head.startsWith("#!");
 }
 
 // The launch result for a process that could not be started, from the reason QProcess gives.

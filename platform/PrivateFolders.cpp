@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
 #include <climits>
 #include <unistd.h>
 
@@ -70,17 +69,16 @@ QString ScanFolder(const QString& tempDir)
 void ClearFolderFiles(const QString& folder)
 {
     if (!QFileInfo(folder).isDir()) return;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                  QDir::NoDotAndDotDot);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System |
+                                                           QDir::Hidden | QDir::NoDotAndDotDot);
     QList<QFileInfo> plain;
     for (const QFileInfo& file : files)
         if (file.isSymLink() || !file.isDir()) plain << file;
     if (plain.isEmpty()) return;
     const QSet<QString> held = filesHeldOpen(QFileInfo(folder).canonicalFilePath());
     for (const QFileInfo& file : plain) {
-        const QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' +
-                                  file.fileName();
+        const QString canonical =
+            QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' + file.fileName();
         if (held.contains(canonical)) continue;
         ::unlink(QFile::encodeName(file.absoluteFilePath()).constData());
     }

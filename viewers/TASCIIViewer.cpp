@@ -1,14 +1,13 @@
 #include "viewers/TASCIIViewer.h"
 
-#include "ui_TASCIIViewer.h"
-
 #include "platform/Dialogs.h"
+#include "ui_TASCIIViewer.h"
 #include "viewers/TFindDialog.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QAction>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -52,7 +51,8 @@ void TASCIIViewer::FormCreate()
     ui->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    const auto item = [this](const QString& text, const QString& name, void (TASCIIViewer::*slot)()) {
+    const auto item = [this](const QString& text, const QString& name,
+                             void (TASCIIViewer::*slot)()) {
         QAction* action = PopupMenu1->addAction(text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, slot);

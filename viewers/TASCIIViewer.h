@@ -10,9 +10,8 @@
 // Position, size, window state, font and word wrap are read from the settings key given
 // ("...\Internal Viewer") when the window is made and written back when it goes.
 
-#include "viewers/TextSearch.h"
-
 #include "platform/Registry.h"
+#include "viewers/TextSearch.h"
 
 #include <QDialog>
 #include <QFile>

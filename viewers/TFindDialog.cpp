@@ -16,7 +16,9 @@ TFindDialog::TFindDialog(const TextSearch& preset, QWidget* parent)
     ui->WholeWordBox->setChecked(preset.WholeWord);
     ui->MatchCaseBox->setChecked(preset.MatchCase);
     (preset.Up ? ui->UpBtn : ui->DownBtn)->setChecked(true);
-    const auto enableFind = [this] { ui->FindNextBtn->setEnabled(!ui->FindEdit->text().isEmpty()); };
+    const auto enableFind = [this] {
+        ui->FindNextBtn->setEnabled(!ui->FindEdit->text().isEmpty());
+    };
     connect(ui->FindEdit, &QLineEdit::textChanged, this, enableFind);
     enableFind();
     connect(ui->FindNextBtn, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,8 +1,7 @@
 #include "viewers/TViewForm.h"
 
-#include "ui_TViewForm.h"
-
 #include "platform/Dialogs.h"
+#include "ui_TViewForm.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -21,8 +20,7 @@ constexpr auto LocalMachine = RegistryRoot::LocalMachine;
 
 } // namespace
 
-TViewForm::TViewForm(const platform::Registry& registry, const QString& viewersKey,
-                     QWidget* parent)
+TViewForm::TViewForm(const platform::Registry& registry, const QString& viewersKey, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TViewForm>()), m_registry(registry),
       m_key(viewersKey)
 {
@@ -96,7 +94,8 @@ void TViewForm::setProgramText(const QString& text)
 QStringList TViewForm::Programs() const
 {
     QStringList programs;
-    for (int row = 0; row < ui->Edit1->count(); ++row) programs << ui->Edit1->itemText(row);
+    for (int row = 0; row < ui->Edit1->count(); ++row)
+        programs << ui->Edit1->itemText(row);
     return programs;
 }
 

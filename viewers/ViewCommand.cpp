@@ -47,8 +47,7 @@ void viewWithProgram(ExplorerServices& services, const ExplorerListItem& item,
 {
     const QString file = extractForViewing(services, item);
     if (file.isEmpty()) return;
-    const QString path =
-        program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
     platform::OpenWithShell(path, QStringList{file}, QString(), platform::ShowState::Normal,
                             services.mainWindow());
 }

@@ -3,7 +3,6 @@
 // signature database the test makes.
 
 #include "OperationsFixture.h"
-
 #include "explorer/TDetailListView.h"
 #include "operations/ScanCommand.h"
 #include "platform/PrivateFolders.h"
@@ -35,8 +34,8 @@ protected:
     {
         m_recorder = makeRecorder(u"recorder"_s);
         writeFile(path(u"data/applications/recorder.desktop"_s),
-                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" +
-                      m_recorder.toUtf8() + " %f\nMimeType=text/plain;\n");
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + m_recorder.toUtf8() +
+                      " %f\nMimeType=text/plain;\n");
         writeFile(path(u"config/mimeapps.list"_s),
                   "[Default Applications]\ntext/plain=recorder.desktop\n");
     }
@@ -70,7 +69,8 @@ protected:
                     .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QStringList arguments{u"-q"_s, path(name)};
-        for (const auto& file : files) arguments << std::get<0>(file); // stored in this order
+        for (const auto& file : files)
+            arguments << std::get<0>(file); // stored in this order
         run(QStringLiteral(ZIP_PROGRAM), arguments, stage);
         return path(name);
     }
@@ -87,8 +87,7 @@ protected:
     {
         m_dialogs.driveDialog([=](QDialog& dialog) {
             const char* names[] = {"AssocBtn", "InternalBtn", "ViewerBtn"};
-            if (firstChoice)
-                *firstChoice = dialog.findChild<QRadioButton*>(u"AssocBtn"_s)->text();
+            if (firstChoice) *firstChoice = dialog.findChild<QRadioButton*>(u"AssocBtn"_s)->text();
             dialog.findChild<QRadioButton*>(QString::fromLatin1(names[method]))->setChecked(true);
             if (!program.isNull())
                 dialog.findChild<QComboBox*>(u"Edit1"_s)->setCurrentText(program);
@@ -165,8 +164,8 @@ TEST_F(ViewersTest, ViewCommandOpensTheEntryTheWayChosen)
     queueTextViewer(caption, text);
     form().View2Click();
     EXPECT_EQ(text, u"raw bytes"_s);
-    EXPECT_EQ(m_dialogs.boxTexts(), (QStringList{viewers::NoViewerQuestion,
-                                                 viewers::NoProgramQuestion}));
+    EXPECT_EQ(m_dialogs.boxTexts(),
+              (QStringList{viewers::NoViewerQuestion, viewers::NoProgramQuestion}));
     EXPECT_TRUE(m_dialogs.allAnswersUsed());
 }
 
@@ -182,8 +181,8 @@ TEST_F(ViewersTest, F1InTheViewDialogOpensItsTopic)
         QTest::keyClick(&dialog, Qt::Key_F1);
         return int(QDialog::Rejected);
     });
-    viewers::View2Click(form(), {form().SettingsKey(),
-                                 [&](const QString& topic) { topics << topic; }});
+    viewers::View2Click(form(),
+                        {form().SettingsKey(), [&](const QString& topic) { topics << topic; }});
     EXPECT_EQ(topics, QStringList{viewers::ViewHelpTopic});
     // The guide has the topics of viewing, the text viewer, Install and Virus Scan.
     QFile guide(QStringLiteral(WINTARN_SOURCE_DIR "/docs/help/index.html"));
@@ -196,11 +195,12 @@ TEST_F(ViewersTest, F1InTheViewDialogOpensItsTopic)
 TEST_F(ViewersTest, DoubleClickOpensRunsOrOffersTheTextViewer)
 {
     const QString marker = path(u"ran.txt"_s);
-    const QString archive = zipTree(
-        u"mixed.zip"_s, {{u"readme.txt"_s, "text\n", false},
-                         {u"tool.sh"_s, "#!/bin/sh\necho \"$0\" > '" + marker.toUtf8() + "'\n", true},
-                         {u"data.xyzzy"_s, "xyz", false},
-                         {u"sub/inner.txt"_s, "inner", false}});
+    const QString archive =
+        zipTree(u"mixed.zip"_s,
+                {{u"readme.txt"_s, "text\n", false},
+                 {u"tool.sh"_s, "#!/bin/sh\necho \"$0\" > '" + marker.toUtf8() + "'\n", true},
+                 {u"data.xyzzy"_s, "xyz", false},
+                 {u"sub/inner.txt"_s, "inner", false}});
     openArchive(archive);
     const auto doubleClick = [this](const QString& caption) {
         selectItems({caption});
@@ -244,8 +244,8 @@ TEST_F(ViewersTest, InstallUnpacksFlatAndStartsOnlyTheFirstSetupProgram)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(started); }, 10000));
     QTest::qWait(300);
     EXPECT_EQ(readFile(started), "setup.sh\n");
-    EXPECT_EQ(filesIn(setup), (QStringList{u"install.sh"_s, u"readme.txt"_s, u"same.txt"_s,
-                                           u"setup.sh"_s}));
+    EXPECT_EQ(filesIn(setup),
+              (QStringList{u"install.sh"_s, u"readme.txt"_s, u"same.txt"_s, u"setup.sh"_s}));
     // Two entries of one name land on one file: the one extracted last stays.
     EXPECT_EQ(readFile(setup + u"/same.txt"_s), "from b");
     EXPECT_TRUE(form().isMinimized());
@@ -287,7 +287,8 @@ protected:
     {
         ViewersTest::SetUp();
         m_clamscan = QStandardPaths::findExecutable(u"clamscan"_s);
-        if (m_clamscan.isEmpty()) GTEST_SKIP() << "clamscan is not installed (scripts/install-deps)";
+        if (m_clamscan.isEmpty())
+            GTEST_SKIP() << "clamscan is not installed (scripts/install-deps)";
         // A signature database of one line: the MD5 and size of the "infected" fixture file.
         const QByteArray md5 = QCryptographicHash::hash(kPayload, QCryptographicHash::Md5).toHex();
         writeFile(path(u"sig.hdb"_s),
@@ -296,7 +297,8 @@ protected:
     void openForScan(const QString& archive)
     {
         openArchive(archive);
-        form().setScanner({m_clamscan, u"-d "_s + path(u"sig.hdb"_s) + u" -r --log=%f %d"_s, false});
+        form().setScanner(
+            {m_clamscan, u"-d "_s + path(u"sig.hdb"_s) + u" -r --log=%f %d"_s, false});
     }
     // The report the scan opened, through the desktop's text application (the recorder).
     QString openedReport()
@@ -371,8 +373,8 @@ TEST_F(ViewersTest, ClosingTheWindowRemovesThePrivateFolders)
     openArchive(makeArchive(u"some.zip"_s, {{u"a.txt"_s, "a"}, {u"b.txt"_s, "b"}}));
     form().setScanner({u"true"_s, u"%d"_s, false});
     const QString temp = form().TempDir();
-    form().ExplorerButton6Click();                   // fills Scan
-    form().ExplorerButton7Click();                   // fills setup (nothing to start)
+    form().ExplorerButton6Click(); // fills Scan
+    form().ExplorerButton7Click(); // fills setup (nothing to start)
     selectItems({u"a.txt"_s});
     form().ListView1DblClick(); // a viewed copy in the private folder itself
     recorded(m_recorder);
@@ -389,7 +391,7 @@ TEST_F(ViewersTest, ClosingTheWindowRemovesThePrivateFolders)
     form().ExplorerButton7Click();
     QProcess holder;
     holder.start(u"sh"_s, {u"-c"_s, u"exec 3<\"$0\"; echo ready; exec sleep 60"_s,
-                          platform::ScanFolder(second) + u"/a.txt"_s});
+                           platform::ScanFolder(second) + u"/a.txt"_s});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     closeForm();
     EXPECT_EQ(filesIn(second), (QStringList{u"Scan/"_s, u"Scan/a.txt"_s}));

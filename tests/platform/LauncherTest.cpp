@@ -64,7 +64,8 @@ protected:
         set("XDG_CONFIG_HOME", path(u"config"_s).toUtf8());
         set("XDG_CONFIG_DIRS", path(u"etc"_s).toUtf8());
         set("XDG_DATA_DIRS", "/usr/share");
-        m_environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CURRENT_DESKTOP", std::nullopt));
+        m_environment.push_back(
+            std::make_unique<ScopedEnvironment>("XDG_CURRENT_DESKTOP", std::nullopt));
         writeFile(path(u"recorder"_s),
                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
                   "pwd >> \"$0.args.tmp\"; mv \"$0.args.tmp\" \"$0.args\"\n",
@@ -95,11 +96,13 @@ protected:
 TEST(LaunchErrorText, CoversTheTableAndItsCatchAll)
 {
     const std::pair<int, QString> cases[] = {
-        {0, u"System was out of memory, executable file was corrupt, or relocations were invalid."_s},
+        {0,
+         u"System was out of memory, executable file was corrupt, or relocations were invalid."_s},
         {2, u"File was not found."_s},
         {3, u"Path was not found."_s},
-        {11, u"Executable file was invalid. Either it was not a Windows application or there was an "
-             "error in the .EXE image."_s},
+        {11,
+         u"Executable file was invalid. Either it was not a Windows application or there was an "
+         "error in the .EXE image."_s},
         {21, u"Application requires Windows 32-bit extensions."_s},
         {31, u"An error occured while trying to execute the application."_s},
         {1, u"An error occured while trying to execute the application."_s},

@@ -2,13 +2,12 @@
 // F3, copy through the clipboard, word wrap, font with Apply, printing to a PDF file, and the
 // settings it remembers.
 
-#include "viewers/TASCIIViewer.h"
-#include "viewers/TextSearch.h"
-
 #include "QtPrinters.h"
 #include "RecordingDialogHandler.h"
 #include "ScopedDialogHandler.h"
 #include "platform/Registry.h"
+#include "viewers/TASCIIViewer.h"
+#include "viewers/TextSearch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,7 +68,7 @@ TEST(TextSearch, FindsWithCaseWholeWordAndDirection)
         {{u"bc"_s, false, true}, 14, 14, 21},        // an accented letter separates words
         {{u"abc"_s, false, true, true}, 30, 33, 24}, // up from the selection's start
         {{u"abc"_s, false, false, true}, 8, 11, 1},
-        {{u"abc"_s, true, true}, 25, 25, 30},        // a match may end the text
+        {{u"abc"_s, true, true}, 25, 25, 30}, // a match may end the text
         {{u"zzz"_s}, 0, 0, -1},
         {{u"abc"_s, false, true, true}, 8, 8, -1},
     };
@@ -112,7 +111,8 @@ protected:
             dialog.findChild<QLineEdit*>(u"FindEdit"_s)->setText(search.Text);
             dialog.findChild<QCheckBox*>(u"MatchCaseBox"_s)->setChecked(search.MatchCase);
             dialog.findChild<QCheckBox*>(u"WholeWordBox"_s)->setChecked(search.WholeWord);
-            dialog.findChild<QRadioButton*>(search.Up ? u"UpBtn"_s : u"DownBtn"_s)->setChecked(true);
+            dialog.findChild<QRadioButton*>(search.Up ? u"UpBtn"_s : u"DownBtn"_s)
+                ->setChecked(true);
             dialog.findChild<QPushButton*>(u"FindNextBtn"_s)->click();
             return int(QDialog::Accepted);
         });
@@ -198,7 +198,8 @@ TEST_F(TextViewerTest, FindsCopiesAndWraps)
 TEST_F(TextViewerTest, PrintsTheLinesInOrder)
 {
     QByteArray bytes;
-    for (int i = 1; i <= 80; ++i) bytes += "printed line " + QByteArray::number(i) + '\n';
+    for (int i = 1; i <= 80; ++i)
+        bytes += "printed line " + QByteArray::number(i) + '\n';
     TASCIIViewer viewer(m_registry, kKey);
     ASSERT_TRUE(viewer.LoadFromFile(write(u"p.txt"_s, bytes)));
     waitLoaded(viewer);
@@ -225,7 +226,8 @@ TEST_F(TextViewerTest, PrintsTheLinesInOrder)
                                     .split(u'\n', Qt::SkipEmptyParts)
                                     .filter(u"printed line"_s);
     ASSERT_EQ(printed.size(), 80);
-    for (int i = 0; i < 80; ++i) EXPECT_EQ(printed[i].trimmed(), u"printed line %1"_s.arg(i + 1));
+    for (int i = 0; i < 80; ++i)
+        EXPECT_EQ(printed[i].trimmed(), u"printed line %1"_s.arg(i + 1));
 }
 
 TEST_F(TextViewerTest, RemembersPlaceFontAndWrap)

@@ -1,14 +1,13 @@
 // The View dialog and the component that runs it: the remembered program list, the found
 // associated program in the first choice's text, and what Ok hands back.
 
-#include "viewers/TViewForm.h"
-#include "viewers/tAssocViewer.h"
-
 #include "QtPrinters.h"
 #include "RecordingDialogHandler.h"
 #include "ScopedDialogHandler.h"
 #include "ScopedEnvironment.h"
 #include "platform/Registry.h"
+#include "viewers/TViewForm.h"
+#include "viewers/tAssocViewer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,8 +25,8 @@ using platform::Registry;
 using platform::RegistryRoot;
 using testsupport::ScopedEnvironment;
 using viewers::tAssocViewer;
-using viewers::tViewType;
 using viewers::TViewForm;
+using viewers::tViewType;
 
 namespace {
 
@@ -88,8 +87,9 @@ protected:
 
 TEST_F(ViewFormTest, OffersTheRememberedProgramsThatStillExist)
 {
-    const QStringList stored{path(u"Viewer-B"_s), path(u"gone"_s), u"sh"_s, path(u"Viewer-B"_s),
-                             path(u"apps/recorder"_s), path(u"beyond-the-count"_s)};
+    const QStringList stored{
+        path(u"Viewer-B"_s), path(u"gone"_s),          u"sh"_s,
+        path(u"Viewer-B"_s), path(u"apps/recorder"_s), path(u"beyond-the-count"_s)};
     for (int i = 0; i < stored.size(); ++i)
         m_registry.writeString(LocalMachine, kViewers, u"Viewer"_s + QString::number(i), stored[i]);
     m_registry.writeDefault(LocalMachine, kViewers, u"4"_s);

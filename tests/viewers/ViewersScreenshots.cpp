@@ -34,24 +34,23 @@ bool shoot(QWidget& widget, const QString& file, int settleMs = 150)
     return saved;
 }
 
-const char* const kReadme =
-    "WIN TARN SAMPLE PRODUCT\n"
-    "=======================\n"
-    "\n"
-    "Thank you for trying the sample product. This file lists what is new\n"
-    "in this release and how to install it.\n"
-    "\n"
-    "Installing\n"
-    "----------\n"
-    "Open the archive in Win Tarn and choose Edit > Install. The setup\n"
-    "program starts from a private temporary folder and asks where to\n"
-    "install the product.\n"
-    "\n"
-    "What is new\n"
-    "-----------\n"
-    "  * Faster extraction of large archives.\n"
-    "  * The text viewer finds whole words and prints.\n"
-    "  * Virus Scan runs ClamAV on the files of an archive.\n";
+const char* const kReadme = "WIN TARN SAMPLE PRODUCT\n"
+                            "=======================\n"
+                            "\n"
+                            "Thank you for trying the sample product. This file lists what is new\n"
+                            "in this release and how to install it.\n"
+                            "\n"
+                            "Installing\n"
+                            "----------\n"
+                            "Open the archive in Win Tarn and choose Edit > Install. The setup\n"
+                            "program starts from a private temporary folder and asks where to\n"
+                            "install the product.\n"
+                            "\n"
+                            "What is new\n"
+                            "-----------\n"
+                            "  * Faster extraction of large archives.\n"
+                            "  * The text viewer finds whole words and prints.\n"
+                            "  * Virus Scan runs ClamAV on the files of an archive.\n";
 
 } // namespace
 
