@@ -94,12 +94,19 @@ int openDocument(const QFileInfo& info, const QString& folder)
     if (!application.isValid()) return LaunchResult::NoAssociation;
     QStringList arguments = ExecArguments(application.exec, info.absoluteFilePath());
     if (arguments.isEmpty()) return LaunchResult::NoAssociation;
-    QString program = arguments.takeFirst();
-    if (!program.contains(u'/')) {
-        const QString found = QStandardPaths::findExecutable(program);
+    if (!arguments.front().contains(u'/')) {
+        const QString found = QStandardPaths::findExecutable(arguments.front());
         if (found.isEmpty()) return LaunchResult::FileNotFound;
-        program = found;
+        arguments.front() = found;
     }
+    // A program that runs in a terminal gets one; without a terminal it could not show anything.
+    const DesktopEntry entry = DesktopEntry::fromFile(application.desktopFile);
+    if (entry.value(u"Desktop Entry"_s, u"Terminal"_s) == u"true") {
+        const QString terminal = QStandardPaths::findExecutable(u"x-terminal-emulator"_s);
+        if (terminal.isEmpty()) return LaunchResult::NoAssociation;
+        arguments = QStringList{terminal, u"-e"_s} + arguments;
+    }
+    const QString program = arguments.takeFirst();
     return startDetached(program, arguments, folder);
 }
 

@@ -4,7 +4,9 @@
 //
 // OpenWithShell starts a program file (an executable ELF file or "#!" script) directly and any
 // other file with the desktop's default application for its type (the XDG defaults that
-// FileTypes resolves, launched with the file in the application's Exec line). It does not wait.
+// FileTypes resolves, launched with the file in the application's Exec line; one that asks for a
+// terminal runs in x-terminal-emulator, and counts as none when there is no terminal). It does
+// not wait.
 // Failures come back as the old shell's launch results (0..32) with their texts.
 
 #include <QString>

@@ -155,6 +155,28 @@ TEST_F(LauncherTest, OpensProgramsDirectlyAndDocumentsWithTheirApplication)
         EXPECT_EQ(platform::ShellOpen(file, {}, QString()), result) << file.toStdString();
 }
 
+TEST_F(LauncherTest, TerminalApplicationsRunInATerminal)
+{
+    writeFile(path(u"data/applications/recorder.desktop"_s),
+              "[Desktop Entry]\nType=Application\nName=Recorder\nTerminal=true\nExec=recorder %f\n"
+              "MimeType=text/plain;\n");
+    writeFile(path(u"notes.txt"_s), "hello\n");
+    const QByteArray systemPath = qgetenv("PATH");
+    QDir().mkpath(path(u"bin"_s));
+    QFile::copy(path(u"recorder"_s), path(u"bin/recorder"_s));
+    {
+        // No terminal emulator: the application cannot be used.
+        const ScopedEnvironment bare("PATH", path(u"bin"_s).toUtf8());
+        EXPECT_EQ(platform::ShellOpen(path(u"notes.txt"_s), {}, QString()), NoAssociation);
+    }
+    // A terminal emulator (here the recorder under its name) gets the command after "-e".
+    const ScopedEnvironment withTerminal("PATH", path(u"bin"_s).toUtf8() + ':' + systemPath);
+    QFile::copy(path(u"recorder"_s), path(u"bin/x-terminal-emulator"_s));
+    ASSERT_EQ(platform::ShellOpen(path(u"notes.txt"_s), {}, QString()), Started);
+    EXPECT_EQ(recorded(path(u"bin/x-terminal-emulator"_s)).mid(0, 3),
+              (QStringList{u"-e"_s, path(u"bin/recorder"_s), path(u"notes.txt"_s)}));
+}
+
 TEST_F(LauncherTest, OpenWithShellShowsTheLaunchErrorText)
 {
     EXPECT_FALSE(platform::OpenWithShell(path(u"missing.txt"_s), QString(), QString(),
