@@ -113,6 +113,8 @@ public:
     // --- The file list (the folder on show).
     virtual QList<ExplorerListItem> ListItems() const = 0;
     virtual QList<ExplorerListItem> SelectedListItems() const = 0;
+    // The item with the keyboard focus (an empty item when none).
+    virtual ExplorerListItem FocusedListItem() const = 0;
     // The folder on show holds "SETUP.EXE" or "INSTALL.EXE".
     virtual bool InstallFound() const = 0;
     // An item is selected and the focused item is a file item.

@@ -21,14 +21,18 @@
 #include "operations/DeleteCommand.h"
 #include "operations/DroppedFiles.h"
 #include "operations/ExtractCommand.h"
+#include "operations/InstallCommand.h"
 #include "operations/PasswordCommand.h"
+#include "operations/ScanCommand.h"
 #include "operations/ZipFeedback.h"
 #include "platform/Drives.h"
 #include "platform/FileTypes.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFolders.h"
 #include "platform/ProfileFile.h"
 #include "platform/SpecialFolders.h"
 #include "ui_TExploreForm.h"
+#include "viewers/SetupProgram.h"
 #include "widgets/TAboutBox.h"
 #include "zipengine/ZipResult.h"
 
@@ -405,7 +409,7 @@ void TExploreForm::FormDestroy()
     m_list->model().clear();
     m_treeModel->clear();
     MainFileList.reset();
-    if (!m_tempDir.isEmpty()) QDir(m_tempDir).removeRecursively();
+    platform::RemovePrivateFolders(m_tempDir);
     MainZip.OnListing = nullptr;
     MainZip.OnStatus = nullptr;
     MainZip.setProcessPendingMessages(nullptr);
@@ -930,8 +934,7 @@ void TExploreForm::UpdateListView(FolderNode* Node)
         FileListItem item;
         item.file = &entry;
         item.caption = entry.Name();
-        const QString upper = item.caption.toUpper();
-        if (upper == u"SETUP.EXE" || upper == u"INSTALL.EXE") m_installFound = true;
+        if (viewers::IsSetupProgramName(item.caption)) m_installFound = true;
         item.typeName = m_typeNames.typeName(platform::ExtensionPart(item.caption));
         items.push_back(std::move(item));
     }
@@ -1021,7 +1024,8 @@ void TExploreForm::ListView1DblClick()
     const int first = m_list->firstSelectedRow();
     if (first < 0) return;
     const FileListItem& item = m_list->model().item(first);
-    if (item.isFile() || item.folder == nullptr || !item.folder->IsFolder) return;
+    if (item.isFile()) return viewers::OpenListFile(*this, viewerSetup(), listItem(first));
+    if (item.folder == nullptr || !item.folder->IsFolder) return;
     if (FolderNode* child = FindChildNode(item.caption, selectedNode())) selectNode(child);
 }
 
@@ -1052,6 +1056,12 @@ QList<ExplorerListItem> TExploreForm::SelectedListItems() const
     for (int row : m_list->selectedRows())
         items << listItem(row);
     return items;
+}
+
+ExplorerListItem TExploreForm::FocusedListItem() const
+{
+    const int focused = m_list->focusedRow();
+    return focused >= 0 ? listItem(focused) : ExplorerListItem{};
 }
 
 bool TExploreForm::CanCutCopy() const
@@ -1304,9 +1314,22 @@ void TExploreForm::ExplorerButton2Click()
         *this,
         {SettingsKey() + u"\\Extract"_s, [this](const QString& topic) { ShowHelpTopic(topic); }});
 }
-void TExploreForm::View2Click() {}
-void TExploreForm::ExplorerButton7Click() {}
-void TExploreForm::ExplorerButton6Click() {}
+void TExploreForm::View2Click()
+{
+    viewers::View2Click(*this, viewerSetup());
+}
+void TExploreForm::ExplorerButton7Click()
+{
+    operations::ExplorerButton7Click(*this);
+}
+void TExploreForm::ExplorerButton6Click()
+{
+    operations::ExplorerButton6Click(*this, viewerSetup().SettingsKey);
+}
+viewers::ViewerSetup TExploreForm::viewerSetup()
+{
+    return {SettingsKey(), [this](const QString& topic) { ShowHelpTopic(topic); }};
+}
 void TExploreForm::ClipCutBtnClick() {}
 void TExploreForm::ClipCopyBtnClick() {}
 void TExploreForm::ClipPasteBtnClick() {}

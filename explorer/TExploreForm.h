@@ -15,6 +15,7 @@
 #include "explorer/TypeNameCache.h"
 #include "platform/Registry.h"
 #include "viewers/TATShell.h"
+#include "viewers/ViewCommand.h"
 #include "zipengine/ZipEngine.h"
 
 #include <QElapsedTimer>
@@ -90,6 +91,7 @@ public:
     QString formatSize(qint64 Size, int Decimals) const override;
     QList<ExplorerListItem> ListItems() const override;
     QList<ExplorerListItem> SelectedListItems() const override;
+    ExplorerListItem FocusedListItem() const override;
     bool InstallFound() const override { return m_installFound; }
     bool CanCutCopy() const override;
     void setProgress(int percent) override;
@@ -256,6 +258,7 @@ private:
     static bool clipboardHasFiles();
     ExplorerListItem listItem(int row) const;
     template <typename Action> auto withTopMostLifted(Action action);
+    viewers::ViewerSetup viewerSetup();
 
     std::unique_ptr<Ui::TExploreForm> ui;
     TDetailListView* m_list = nullptr; // ListView1

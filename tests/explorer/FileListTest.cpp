@@ -250,11 +250,7 @@ TEST_F(FileListTest, DoubleClickOnAFolderItemOpensThatFolder)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, docs.center());
     EXPECT_EQ(window.selectedNode()->Text, u"DOCS"_s);
     EXPECT_EQ(captions(), (QStringList{u"SUB"_s, u"B.TXT"_s}));
-
-    // A file item opens nothing here.
-    list().selectRow(1);
-    window.ListView1DblClick();
-    EXPECT_EQ(window.selectedNode()->Text, u"DOCS"_s);
+    // File items open in their viewer: the viewers' tests show that.
 }
 
 TEST_F(FileListTest, SetupProgramInTheShownFolderEnablesInstall)
