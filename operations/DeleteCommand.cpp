@@ -4,7 +4,9 @@
 #include "platform/Drives.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 using platform::BoxAnswer;
@@ -12,6 +14,19 @@ using platform::BoxButtons;
 using platform::BoxKind;
 
 namespace operations {
+
+namespace {
+
+// Into the desktop's trash, so a mistaken delete can be undone from the file manager; removed
+// for good only where the file's file system has no trash. Qt makes its trash folders below
+// the data home only when that exists, else beside the current folder: make it first.
+void moveToTrash(const QString& file)
+{
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (!QFile::moveToTrash(file)) QFile::remove(file);
+}
+
+} // namespace
 
 void ExplorerButton5Click(ExplorerServices& services, const platform::Drives& drives)
 {
@@ -54,7 +69,7 @@ void DeleteArchive(ExplorerServices& services)
     services.SetBusy(false);
     services.SetArchive(QString());
     services.RefreshContents();
-    if (!QFile::moveToTrash(archive)) QFile::remove(archive);
+    moveToTrash(archive);
     services.SetBusy(true);
 }
 
