@@ -2,11 +2,10 @@
 
 #include "explorer/ExplorerServices.h"
 #include "platform/Drives.h"
+#include "platform/Trash.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 using platform::BoxAnswer;
@@ -18,12 +17,10 @@ namespace operations {
 namespace {
 
 // Into the desktop's trash, so a mistaken delete can be undone from the file manager; removed
-// for good only where the file's file system has no trash. Qt makes its trash folders below
-// the data home only when that exists, else beside the current folder: make it first.
+// for good only where no trash takes it.
 void moveToTrash(const QString& file)
 {
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (!QFile::moveToTrash(file)) QFile::remove(file);
+    if (!platform::MoveToTrash(file)) QFile::remove(file);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "OperationsFixture.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,9 +20,10 @@ protected:
     // Three stored entries, so their data can be found and damaged in the file.
     QString makeThree(const QString& name = u"three.zip"_s)
     {
-        return makeArchive(name, {{u"ONE.TXT"_s, QByteArray(3000, '1'), {}, true},
-                                  {u"TWO.TXT"_s, QByteArray(3000, '2'), {}, true},
-                                  {u"THREE.TXT"_s, QByteArray(3000, '3'), {}, true}});
+        const QString stamp = u"200001011200"_s;
+        return makeArchive(name, {{u"ONE.TXT"_s, QByteArray(3000, '1'), stamp, true},
+                                  {u"TWO.TXT"_s, QByteArray(3000, '2'), stamp, true},
+                                  {u"THREE.TXT"_s, QByteArray(3000, '3'), stamp, true}});
     }
     static void patch(const QString& archive, const std::function<void(QByteArray&)>& change)
     {
@@ -97,19 +99,22 @@ TEST_F(ArchiveCheckTest, FixMendsACutDirectoryAndSalvagesAroundGarbage)
         bool aggressive;
         std::function<void(QByteArray&)> damage;
         QStringList listed;
+        QStringList boxes; // the dropped entry is named, and the result is a partial success
     };
     const Case cases[] = {
         {"central directory cut",
          false,
          [](QByteArray& bytes) { bytes.chop(bytes.size() - bytes.indexOf("PK\x01\x02") - 60); },
-         {u"ONE.TXT"_s, u"THREE.TXT"_s, u"TWO.TXT"_s}},
+         {u"ONE.TXT"_s, u"THREE.TXT"_s, u"TWO.TXT"_s},
+         {u"The specified Zip file has been fixed."_s}},
         {"garbage in the middle entry",
          true,
          [](QByteArray& bytes) {
              const qsizetype two = bytes.indexOf(QByteArray(3000, '2'));
              bytes.replace(two - 20, 200, QByteArray(200, '\x5a'));
          },
-         {u"ONE.TXT"_s, u"THREE.TXT"_s}},
+         {u"ONE.TXT"_s, u"THREE.TXT"_s},
+         {u"<TWO.TXT>"_s, u"Some files were skipped while fixing."_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +123,13 @@ TEST_F(ArchiveCheckTest, FixMendsACutDirectoryAndSalvagesAroundGarbage)
         openArchive(archive);
         m_dialogs = {};
         c.aggressive ? form().Agressive1Click() : form().Normal1Click();
-        ASSERT_FALSE(m_dialogs.boxTexts().isEmpty());
-        EXPECT_EQ(m_dialogs.boxTexts().last(), u"The specified Zip file has been fixed."_s);
+        QStringList texts = m_dialogs.boxTexts();
+        ASSERT_EQ(texts.size(), c.boxes.size()) << texts.join(u" | "_s).toStdString();
+        if (texts.size() == 2) { // the skip warning's wording belongs to the feedback
+            EXPECT_TRUE(texts.first().contains(u"TWO.TXT"_s)) << texts.first().toStdString();
+            texts.first() = u"<TWO.TXT>"_s;
+        }
+        EXPECT_EQ(texts, c.boxes);
         QStringList shown = captions();
         shown.sort();
         EXPECT_EQ(shown, c.listed);

@@ -6,9 +6,11 @@
 #include "operations/ArchiveFileCopy.h"
 
 #include <QDir>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -111,7 +113,17 @@ TEST_F(ArchiveFileTest, AnExistingTargetIsReplacedOnlyOnYesAndShownEitherWay)
         const QString archive = makeTwo();
         const QString target = path(u"other/two.zip"_s);
         const QDateTime stamp(QDate(2021, 3, 4), QTime(5, 6));
-        writeFile(target, QByteArray(12345, 'x'), stamp);
+        const QString existing =
+            makeArchive(u"existing.zip"_s, {{u"OTHER.TXT"_s, QByteArray(20000, 'o'), u"200001011200"_s, true}});
+        QDir().mkpath(path(u"other"_s));
+        QFile::remove(target);
+        QFile::rename(existing, target);
+        {
+            QFile file(target);
+            file.open(QIODevice::ReadWrite);
+            file.setFileTime(stamp, QFileDevice::FileModificationTime);
+        }
+        const QString size = QLocale().toString(QFileInfo(target).size());
         openArchive(archive);
         m_dialogs = {};
         pickFolder(path(u"other"_s));
@@ -120,8 +132,9 @@ TEST_F(ArchiveFileTest, AnExistingTargetIsReplacedOnlyOnYesAndShownEitherWay)
         EXPECT_EQ(m_dialogs.boxTexts(),
                   QStringList{u"File "_s + target.toUpper() +
                               u" already exists.\n\nWould you like to replace existing file\n"
-                              "   Date 3/4/21 Time 5:06\u202fAM     Size 12,345 bytes\n"_s});
+                              "   Date 3/4/21 Time 5:06 AM     Size "_s + size + u" bytes\n"_s});
         EXPECT_EQ(readFile(target) == readFile(archive), answer == BoxAnswer::Yes);
+        EXPECT_EQ(captions().size(), answer == BoxAnswer::Yes ? 2 : 1);
         EXPECT_EQ(form().engine().ZipFileName(), target);
         EXPECT_FALSE(form().Busy());
     }

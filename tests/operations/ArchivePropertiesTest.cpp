@@ -4,6 +4,7 @@
 #include "operations/NewArchiveCommand.h"
 #include "operations/TPropForm.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -42,6 +43,7 @@ protected:
     static QString output(const QString& program, const QStringList& arguments)
     {
         QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
         process.waitForFinished();
         return QString::fromUtf8(process.readAllStandardOutput());
