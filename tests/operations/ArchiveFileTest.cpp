@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using platform::BoxAnswer;
@@ -243,4 +244,21 @@ TEST_F(ArchiveFileTest, DeleteArchiveMovesItToTheTrash)
     EXPECT_TRUE(form().engine().ZipFileName().isEmpty());
     EXPECT_TRUE(captions().isEmpty());
     EXPECT_FALSE(form().Busy());
+}
+
+// On another file system the archive goes to that file system's own trash, never copied.
+TEST_F(ArchiveFileTest, DeleteArchiveOnAnotherFileSystemUsesItsTopFolderTrash)
+{
+    const QString other = mountTmpfs(u"1m"_s);
+    if (other.isEmpty()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString archive = other + u"/two.zip"_s;
+    QFile::copy(makeTwo(), archive);
+    openArchive(archive);
+    m_dialogs.answerBoxes({BoxAnswer::Yes});
+    form().DeleteZipfile1Click();
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    const QString trash = other + u"/.Trash-"_s + QString::number(::getuid());
+    EXPECT_TRUE(QFileInfo::exists(trash + u"/files/two.zip"_s));
+    EXPECT_TRUE(readFile(trash + u"/info/two.zip.trashinfo"_s).startsWith("[Trash Info]\nPath="));
+    EXPECT_FALSE(QFileInfo::exists(path(u"data/Trash/files/two.zip"_s)));
 }
