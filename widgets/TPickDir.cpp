@@ -30,6 +30,10 @@ TPickDir::TPickDir(QWidget* parent)
     ui->BitBtn1->setEnabled(false);
     ui->CreateBtn->setEnabled(false);
     connect(ui->SystemTreeView1, &QTreeView::clicked, this, &TPickDir::takeTreeSelection);
+    // Folders are read by the model's own thread: keep the selected one in view as they come.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (!m_shownFolder.isEmpty()) showInTree(m_shownFolder);
+    });
     connect(ui->picked, &QLineEdit::textChanged, this, &TPickDir::pickedChange);
     connect(ui->CreateBtn, &QPushButton::clicked, this, &TPickDir::CreateBtnClick);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
@@ -45,13 +49,19 @@ void TPickDir::setPrompt(const QString& text)
 
 void TPickDir::selectFolder(const QString& folder)
 {
+    if (showInTree(folder)) takeTreeSelection();
+}
+
+bool TPickDir::showInTree(const QString& folder)
+{
     const QModelIndex index = m_model->index(QDir::cleanPath(folder));
-    if (!index.isValid()) return;
+    if (!index.isValid()) return false;
+    m_shownFolder = folder;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         ui->SystemTreeView1->expand(parent);
-    ui->SystemTreeView1->setCurrentIndex(index);
-    ui->SystemTreeView1->scrollTo(index);
-    takeTreeSelection();
+    if (index != ui->SystemTreeView1->currentIndex()) ui->SystemTreeView1->setCurrentIndex(index);
+    ui->SystemTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    return true;
 }
 
 QString TPickDir::pickedText() const
@@ -76,6 +86,7 @@ QString TPickDir::selectedTreeFolder() const
 void TPickDir::takeTreeSelection()
 {
     const QString folder = selectedTreeFolder();
+    m_shownFolder = folder;
     if (!folder.isEmpty() && folder != ui->picked->text()) ui->picked->setText(folder);
 }
 
@@ -85,12 +96,7 @@ void TPickDir::pickedChange()
     const bool exists = !text.isEmpty() && QFileInfo(text).isDir();
     ui->BitBtn1->setEnabled(exists);
     if (exists) {
-        const QModelIndex index = m_model->index(QDir::cleanPath(text));
-        if (index.isValid() && index != ui->SystemTreeView1->currentIndex()) {
-            for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-                ui->SystemTreeView1->expand(parent);
-            ui->SystemTreeView1->setCurrentIndex(index);
-        }
+        showInTree(text);
         ui->CreateBtn->setEnabled(false);
     } else {
         ui->CreateBtn->setEnabled(text.size() > 3 && text.contains(u'/'));

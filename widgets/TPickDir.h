@@ -41,7 +41,11 @@ private:
     void addFolder();
     void deleteFolder();
     QString selectedTreeFolder() const;
+    // Opens the folder's parents, selects it and scrolls it into view; again each time the
+    // model has read a folder, until another is chosen.
+    bool showInTree(const QString& folder);
 
     std::unique_ptr<Ui::TPickDir> ui;
     QFileSystemModel* m_model;
+    QString m_shownFolder;
 };
