@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using platform::BoxAnswer;
@@ -74,6 +75,11 @@ void TPickDir::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     ui->SystemTreeView1->setFocus();
     takeTreeSelection();
+    // Scrolled once the window has its size: before, the tree has no height to centre in.
+    QTimer::singleShot(0, this, [this] {
+        ui->SystemTreeView1->scrollTo(ui->SystemTreeView1->currentIndex(),
+                                      QAbstractItemView::PositionAtCenter);
+    });
 }
 
 QString TPickDir::selectedTreeFolder() const

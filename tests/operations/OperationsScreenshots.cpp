@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     {
         TPickDir picker;
         picker.setPrompt(u"Select destination to copy archive to."_s);
-        picker.selectFolder(u"/usr/share"_s);
+        picker.selectFolder(u"/boot"_s);
         ok &= shoot(picker, out + u"/folder-picker.png"_s, 800);
     }
     {

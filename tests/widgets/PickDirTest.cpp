@@ -104,3 +104,19 @@ TEST_F(PickDirTest, ExecuteStartsAtTheDirectoryAndReturnsThePickedFolder)
         EXPECT_EQ(SelDir1.SelectedDir(), accept ? path(u"chosen"_s) : QString());
     }
 }
+
+// The folder to show first is selected in the tree with its parents opened, also once the
+// model's thread has read the folders on the way.
+TEST_F(PickDirTest, TheFolderShownFirstIsSelectedAndOpenedTo)
+{
+    QDir().mkpath(path(u"a/b/c"_s));
+    m_picker.selectFolder(path(u"a/b/c"_s));
+    m_picker.show();
+    auto* tree = m_picker.findChild<QTreeView*>(u"SystemTreeView1"_s);
+    QTest::qWait(500);
+    const QModelIndex current = tree->currentIndex();
+    EXPECT_EQ(current.data().toString(), u"c"_s);
+    EXPECT_TRUE(tree->isExpanded(current.parent()));
+    EXPECT_TRUE(tree->visualRect(current).isValid());
+    EXPECT_EQ(picked()->text(), path(u"a/b/c"_s));
+}
