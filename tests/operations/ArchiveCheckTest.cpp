@@ -44,13 +44,21 @@ protected:
 
 TEST_F(ArchiveCheckTest, TestSaysAllIsWellOrReportsTheDamageAndCloses)
 {
+    writeFile(path(u"src/X.TXT"_s), QByteArray(4000, 'x'));
+    writeFile(path(u"src/Y.TXT"_s), "y");
+    const QString seven = path(u"seven.zip"_s);
+    run(sevenZip(), {u"a"_s, u"-tzip"_s, u"-bd"_s, seven, u"X.TXT"_s, u"Y.TXT"_s}, path(u"src"_s));
     const QString archive = makeThree();
-    openArchive(archive);
-    form().TestZipfile1Click();
-    EXPECT_EQ(m_dialogs.boxTexts(), QStringList{u"All files in the archive are OK."_s});
-    EXPECT_EQ(form().engine().ZipFileName(), archive);
-    EXPECT_EQ(captions().size(), 3);
-    EXPECT_FALSE(form().Busy());
+    for (const QString& made : {seven, archive}) {
+        SCOPED_TRACE(made.toStdString());
+        openArchive(made);
+        m_dialogs = {};
+        form().TestZipfile1Click();
+        EXPECT_EQ(m_dialogs.boxTexts(), QStringList{u"All files in the archive are OK."_s});
+        EXPECT_EQ(form().engine().ZipFileName(), made);
+        EXPECT_FALSE(captions().isEmpty());
+        EXPECT_FALSE(form().Busy());
+    }
 
     // One entry's data damaged: its warning names it as a failed test, then the result.
     patch(archive, [](QByteArray& bytes) { bytes[bytes.indexOf(QByteArray(3000, '2')) + 10] = 'x'; });
