@@ -24,6 +24,7 @@ protected:
     {
         QMap<QString, QString> labels;
         bool commentShown = false;
+        bool iconShown = false;
         int height = 0;
     };
     // Runs Properties and reads the form as it was shown.
@@ -34,6 +35,7 @@ protected:
             for (QLabel* label : dialog.findChildren<QLabel*>())
                 shown.labels[label->objectName()] = label->text();
             shown.commentShown = !dialog.findChild<QGroupBox*>(u"CommentBox"_s)->isHidden();
+            shown.iconShown = !dialog.findChild<QLabel*>(u"Image1"_s)->pixmap().isNull();
             shown.height = dialog.height();
             return int(QDialog::Accepted);
         });
@@ -86,6 +88,7 @@ TEST_F(ArchivePropertiesTest, FiguresAgreeWithZipinfo)
     EXPECT_TRUE(shown.labels[u"Complabel"_s].endsWith(u'%'));
     EXPECT_FALSE(shown.labels[u"Sizelabel"_s].isEmpty());
     EXPECT_FALSE(shown.commentShown);
+    EXPECT_TRUE(shown.iconShown); // the zip type's icon of the desktop association
     EXPECT_EQ(m_dialogs.dialogs().last().title, u"Zip Properties"_s);
 }
 
