@@ -1280,18 +1280,42 @@ void TExploreForm::ExplorerButton3Click()
     command.AddFilesToNewArchive = [this] { ExplorerButton4Click(); };
     command.ExplorerButton3Click();
 }
-void TExploreForm::CopyArchive1Click() { operations::CopyOrMoveArchive(*this, false); }
-void TExploreForm::MoveArchive1Click() { operations::CopyOrMoveArchive(*this, true); }
-void TExploreForm::DeleteZipfile1Click() { operations::DeleteArchive(*this); }
-void TExploreForm::RenameArchive1Click() { operations::RenameArchive(*this); }
-void TExploreForm::UpdateDate1Click() { operations::UpdateArchiveDate(*this); }
-void TExploreForm::TestZipfile1Click() { operations::TestArchive(*this, *m_feedback); }
-void TExploreForm::Normal1Click() { operations::FixArchive(*this, false); }
-void TExploreForm::Agressive1Click() { operations::FixArchive(*this, true); }
+void TExploreForm::CopyArchive1Click()
+{
+    operations::CopyOrMoveArchive(*this, false);
+}
+void TExploreForm::MoveArchive1Click()
+{
+    operations::CopyOrMoveArchive(*this, true);
+}
+void TExploreForm::DeleteZipfile1Click()
+{
+    operations::DeleteArchive(*this);
+}
+void TExploreForm::RenameArchive1Click()
+{
+    operations::RenameArchive(*this);
+}
+void TExploreForm::UpdateDate1Click()
+{
+    operations::UpdateArchiveDate(*this);
+}
+void TExploreForm::TestZipfile1Click()
+{
+    operations::TestArchive(*this, *m_feedback);
+}
+void TExploreForm::Normal1Click()
+{
+    operations::FixArchive(*this, false);
+}
+void TExploreForm::Agressive1Click()
+{
+    operations::FixArchive(*this, true);
+}
 void TExploreForm::Properties1Click()
 {
-    operations::ShowArchiveProperties(
-        *this, ATShell1.GetIcon(), [](quint64 size, int d) { return FormatSize(size, d); });
+    operations::ShowArchiveProperties(*this, ATShell1.GetIcon(),
+                                      [](quint64 size, int d) { return FormatSize(size, d); });
 }
 void TExploreForm::ExplorerButton4Click() {}
 void TExploreForm::ExplorerButton5Click()

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -52,11 +51,13 @@ bool statOf(const QString& name, struct stat& info)
 int createSideFile(const QString& Target, QByteArray& sideName)
 {
     const QByteArray target = QFile::encodeName(Target);
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     const bool replacing = ::stat(target.constData(), &existing) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        sideName = target + ".tarn-" +
-                   QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        sideName =
+            target + ".tarn-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
         const int fd = ::open(sideName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (replacing) ::fchmod(fd, existing.st_mode & 07777);
@@ -99,7 +100,9 @@ void syncFolderOf(const QString& file)
 
 bool SameFile(const QString& First, const QString& Second)
 {
-    struct stat first {}, second {};
+    struct stat first
+    {
+    }, second{};
     return statOf(First, first) && statOf(Second, second) && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }

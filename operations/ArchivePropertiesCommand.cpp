@@ -32,8 +32,7 @@ void ShowArchiveProperties(ExplorerServices& services, const QIcon& TypeIcon,
     const ArchiveTotals totals = services.Totals();
     form.setText("UnCompLabel", FormatSize(totals.TotalSize, 0));
     // An archive without file entries has no average: it shows 0 %.
-    const quint64 average =
-        totals.FileCount > 0 ? totals.RatioSum / quint64(totals.FileCount) : 0;
+    const quint64 average = totals.FileCount > 0 ? totals.RatioSum / quint64(totals.FileCount) : 0;
     form.setText("Complabel", QString::number(average) + u'%');
     form.setText("Fileslabel", QString::number(totals.FileCount));
     form.setText("DirLabel", QString::number(totals.FolderCount));

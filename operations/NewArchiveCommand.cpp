@@ -20,8 +20,7 @@ bool writeEmptyArchive(const QString& name)
     QByteArray record("PK\x05\x06", 4);
     record.append(18, '\0');
     QSaveFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(record) == record.size() &&
-           file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(record) == record.size() && file.commit();
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +21,9 @@ namespace {
 
 bool deviceOf(const QString& path, dev_t& device)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
     device = info.st_dev;
     return true;
@@ -32,7 +33,9 @@ bool makePrivateFolder(const QString& folder)
 {
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) == 0) return true;
-    struct stat info {};
+    struct stat info
+    {
+    };
     return errno == EEXIST && ::lstat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -66,7 +69,9 @@ QString trashFor(const QString& file, dev_t device)
     const QString top = RemoveTrailingSeparator(topFolder(file, device));
     const QString uid = QString::number(::getuid());
     const QString shared = (top == u"/"_s ? QString() : top) + u"/.Trash"_s;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(shared).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
         (info.st_mode & S_ISVTX) && prepare(shared + u'/' + uid))
         return shared + u'/' + uid;
@@ -89,8 +94,8 @@ QString writeInfo(const QString& trash, const QString& file)
             if (errno == EEXIST) continue;
             return QString();
         }
-        const bool written = ::write(fd, content.constData(), size_t(content.size())) ==
-                             ssize_t(content.size());
+        const bool written =
+            ::write(fd, content.constData(), size_t(content.size())) == ssize_t(content.size());
         ::close(fd);
         if (written) return name;
         ::unlink(info.constData());

@@ -61,13 +61,15 @@ TEST_F(ArchiveCheckTest, TestSaysAllIsWellOrReportsTheDamageAndCloses)
     }
 
     // One entry's data damaged: its warning names it as a failed test, then the result.
-    patch(archive, [](QByteArray& bytes) { bytes[bytes.indexOf(QByteArray(3000, '2')) + 10] = 'x'; });
+    patch(archive,
+          [](QByteArray& bytes) { bytes[bytes.indexOf(QByteArray(3000, '2')) + 10] = 'x'; });
     openArchive(archive);
     m_dialogs = {};
     form().TestZipfile1Click();
     const QStringList texts = m_dialogs.boxTexts();
     ASSERT_GE(texts.size(), 2);
-    EXPECT_TRUE(texts.first().startsWith(u"File \"TWO.TXT\" failed test: "_s)) << texts.first().toStdString();
+    EXPECT_TRUE(texts.first().startsWith(u"File \"TWO.TXT\" failed test: "_s))
+        << texts.first().toStdString();
     EXPECT_EQ(texts.last(), u"Test failed - Errors in the archive."_s);
     EXPECT_EQ(m_dialogs.boxes().last().kind, BoxKind::Error);
     EXPECT_TRUE(form().engine().ZipFileName().isEmpty());
@@ -88,7 +90,10 @@ TEST_F(ArchiveCheckTest, TestClearsThePasswordSoEncryptedEntriesAskAgain)
     openArchive(archive);
     form().engine().setPassword(u"pass"_s);
     int queries = 0;
-    m_dialogs.driveDialog([&](QDialog&) { ++queries; return int(QDialog::Rejected); });
+    m_dialogs.driveDialog([&](QDialog&) {
+        ++queries;
+        return int(QDialog::Rejected);
+    });
     form().TestZipfile1Click();
     EXPECT_EQ(queries, 1);
     EXPECT_TRUE(form().engine().Password().isEmpty());
@@ -169,9 +174,8 @@ TEST_F(ArchiveCheckTest, FixOfAHopelessFileClosesItWithoutListing)
 
 TEST_F(ArchiveCheckTest, UpdateDateTakesTheNewestEntrysDate)
 {
-    const QString archive =
-        makeArchive(u"dated.zip"_s, {{u"OLD.TXT"_s, "o", u"200001011200"_s},
-                                     {u"NEW.TXT"_s, "n", u"200306151030"_s}});
+    const QString archive = makeArchive(u"dated.zip"_s, {{u"OLD.TXT"_s, "o", u"200001011200"_s},
+                                                         {u"NEW.TXT"_s, "n", u"200306151030"_s}});
     openArchive(archive);
     form().UpdateDate1Click();
     EXPECT_TRUE(m_dialogs.boxTexts().isEmpty());

@@ -5,8 +5,8 @@
 #include "OperationsFixture.h"
 #include "operations/ArchiveFileCopy.h"
 
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,7 +91,8 @@ TEST_F(ArchiveFileTest, CopyOntoItselfDoesNothing)
     const QString archive = makeTwo();
     const QByteArray bytes = readFile(archive);
     ASSERT_TRUE(QFile::link(folder(), path(u"link"_s)));
-    for (const QString& target : {folder(), path(u"link"_s), path(u"link/../"_s + QFileInfo(folder()).fileName())}) {
+    for (const QString& target :
+         {folder(), path(u"link"_s), path(u"link/../"_s + QFileInfo(folder()).fileName())}) {
         SCOPED_TRACE(target.toStdString());
         for (const bool move : {false, true}) {
             openArchive(archive);
@@ -114,8 +114,8 @@ TEST_F(ArchiveFileTest, AnExistingTargetIsReplacedOnlyOnYesAndShownEitherWay)
         const QString archive = makeTwo();
         const QString target = path(u"other/two.zip"_s);
         const QDateTime stamp(QDate(2021, 3, 4), QTime(5, 6));
-        const QString existing =
-            makeArchive(u"existing.zip"_s, {{u"OTHER.TXT"_s, QByteArray(20000, 'o'), u"200001011200"_s, true}});
+        const QString existing = makeArchive(
+            u"existing.zip"_s, {{u"OTHER.TXT"_s, QByteArray(20000, 'o'), u"200001011200"_s, true}});
         QDir().mkpath(path(u"other"_s));
         QFile::remove(target);
         QFile::rename(existing, target);
@@ -133,7 +133,8 @@ TEST_F(ArchiveFileTest, AnExistingTargetIsReplacedOnlyOnYesAndShownEitherWay)
         EXPECT_EQ(m_dialogs.boxTexts(),
                   QStringList{u"File "_s + target.toUpper() +
                               u" already exists.\n\nWould you like to replace existing file\n"
-                              "   Date 3/4/21 Time 5:06 AM     Size "_s + size + u" bytes\n"_s});
+                              "   Date 3/4/21 Time 5:06 AM     Size "_s +
+                              size + u" bytes\n"_s});
         EXPECT_EQ(readFile(target) == readFile(archive), answer == BoxAnswer::Yes);
         EXPECT_EQ(captions().size(), answer == BoxAnswer::Yes ? 2 : 1);
         EXPECT_EQ(form().engine().ZipFileName(), target);
@@ -168,7 +169,8 @@ TEST_F(ArchiveFileTest, MoveAcrossFileSystemsAndAFullDisk)
     m_dialogs.answerBoxes({BoxAnswer::Yes});
     form().CopyArchive1Click();
     ASSERT_EQ(m_dialogs.boxTexts().size(), 2);
-    EXPECT_EQ(m_dialogs.boxTexts().last(), u"Could not copy "_s + big + u" to "_s + other + u"/two.zip"_s);
+    EXPECT_EQ(m_dialogs.boxTexts().last(),
+              u"Could not copy "_s + big + u" to "_s + other + u"/two.zip"_s);
     EXPECT_EQ(readFile(other + u"/two.zip"_s), bytes);
     EXPECT_EQ(filesIn(other), QStringList{u"two.zip"_s});
     EXPECT_EQ(form().engine().ZipFileName(), big);
@@ -201,8 +203,14 @@ TEST_F(ArchiveFileTest, RenameMovesTheFileAndRefusesTheSameName)
     const QString renamed = path(u"sub/renamed.zip"_s);
     QDir().mkpath(path(u"sub"_s));
     const Case cases[] = {
-        {"other case", path(u"TWO.ZIP"_s), {u"Can not rename archive to the same name."_s}, archive},
-        {"same file through ..", path(u"sub/../two.zip"_s), {u"Can not rename archive to the same name."_s}, archive},
+        {"other case",
+         path(u"TWO.ZIP"_s),
+         {u"Can not rename archive to the same name."_s},
+         archive},
+        {"same file through ..",
+         path(u"sub/../two.zip"_s),
+         {u"Can not rename archive to the same name."_s},
+         archive},
         {"missing folder", path(u"none/x.zip"_s), {u"Could not rename archive."_s}, archive},
         {"another folder", path(u"sub/renamed"_s), {}, renamed},
     };
@@ -229,8 +237,9 @@ TEST_F(ArchiveFileTest, DeleteArchiveMovesItToTheTrash)
     openArchive(archive);
     m_dialogs.answerBoxes({BoxAnswer::Yes});
     form().DeleteZipfile1Click();
-    EXPECT_EQ(m_dialogs.boxTexts(),
-              QStringList{u"Are you sure you want to delete the archive file\n\""_s + archive + u'"'});
+    EXPECT_EQ(
+        m_dialogs.boxTexts(),
+        QStringList{u"Are you sure you want to delete the archive file\n\""_s + archive + u'"'});
     EXPECT_FALSE(QFileInfo::exists(archive));
     const QString trash = path(u"data/Trash"_s);
     EXPECT_TRUE(QFileInfo::exists(trash + u"/files/my archive.zip"_s));
@@ -239,8 +248,9 @@ TEST_F(ArchiveFileTest, DeleteArchiveMovesItToTheTrash)
     const QRegularExpressionMatch where =
         QRegularExpression(u"^Path=(.*)$"_s, QRegularExpression::MultilineOption).match(info);
     EXPECT_EQ(QUrl::fromPercentEncoding(where.captured(1).toUtf8()), archive);
-    EXPECT_TRUE(info.contains(QRegularExpression(u"^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"_s,
-                                                 QRegularExpression::MultilineOption)));
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(u"^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"_s,
+                           QRegularExpression::MultilineOption)));
     EXPECT_TRUE(form().engine().ZipFileName().isEmpty());
     EXPECT_TRUE(captions().isEmpty());
     EXPECT_FALSE(form().Busy());

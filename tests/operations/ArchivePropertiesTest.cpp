@@ -67,7 +67,8 @@ TEST_F(ArchivePropertiesTest, FiguresAgreeWithZipinfo)
     openArchive(archive);
     const Shown shown = properties();
 
-    const QStringList names = output(u"zipinfo"_s, {u"-1"_s, archive}).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList names =
+        output(u"zipinfo"_s, {u"-1"_s, archive}).split(u'\n', Qt::SkipEmptyParts);
     QSet<QString> folders;
     int files = 0;
     for (const QString& name : names) {
@@ -76,8 +77,8 @@ TEST_F(ArchivePropertiesTest, FiguresAgreeWithZipinfo)
         for (qsizetype depth = 1; depth < parts.size() + (name.endsWith(u'/') ? 1 : 0); ++depth)
             folders.insert(parts.mid(0, depth).join(u'/'));
     }
-    const QRegularExpressionMatch totals =
-        QRegularExpression(u"(\\d+) bytes uncompressed"_s).match(output(u"zipinfo"_s, {u"-t"_s, archive}));
+    const QRegularExpressionMatch totals = QRegularExpression(u"(\\d+) bytes uncompressed"_s)
+                                               .match(output(u"zipinfo"_s, {u"-t"_s, archive}));
     ASSERT_TRUE(totals.hasMatch());
     EXPECT_EQ(shown.labels[u"Fileslabel"_s], QString::number(files));
     EXPECT_EQ(shown.labels[u"DirLabel"_s], QString::number(folders.size()));
@@ -142,7 +143,8 @@ TEST_F(ArchivePropertiesTest, NewArchiveReplacesAnExistingFileWithAnEmptyArchive
         };
         command.ExplorerButton3Click();
         EXPECT_EQ(m_dialogs.picks().first().title, u"New Archive"_s);
-        EXPECT_TRUE(atAdd.contains(u"0 files"_s) || atAdd.contains(u"empty"_s)) << atAdd.toStdString();
+        EXPECT_TRUE(atAdd.contains(u"0 files"_s) || atAdd.contains(u"empty"_s))
+            << atAdd.toStdString();
         EXPECT_EQ(QFileInfo(expected).size(), 22);
         EXPECT_TRUE(captions().isEmpty());
         EXPECT_FALSE(form().Busy());

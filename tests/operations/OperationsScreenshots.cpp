@@ -11,9 +11,9 @@
 #include "operations/TPassQueryForm.h"
 #include "operations/TPasswordForm.h"
 #include "operations/TPropForm.h"
-#include "widgets/TPickDir.h"
 #include "platform/FileTypes.h"
 #include "platform/Registry.h"
+#include "widgets/TPickDir.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -46,9 +46,8 @@ TEST_F(PickDirTest, TheTypedFolderDecidesOkAndCreateFolder)
         bool ok, create;
     };
     const Case cases[] = {
-        {m_dir.path(), true, false},
-        {path(u"new/deeper"_s), false, true},
-        {u"a/b"_s, false, false}, // three characters are too few to make
+        {m_dir.path(), true, false}, {path(u"new/deeper"_s), false, true},
+        {u"a/b"_s, false, false},  // three characters are too few to make
         {u"abcd"_s, false, false}, // no folder separator
         {QString(), false, false},
     };
@@ -80,8 +79,9 @@ TEST_F(PickDirTest, InsertAddsANewFolderAndDeleteRemovesTheSelectedOne)
     EXPECT_TRUE(QFileInfo(path(u"doomed"_s)).isDir());
     QTest::keyClick(&m_picker, Qt::Key_Delete);
     EXPECT_FALSE(QFileInfo::exists(path(u"doomed"_s)));
-    EXPECT_EQ(m_dialogs.boxTexts().first(),
-              u"Are you sure you want to delete this?\nIt will be permanently removed from your system."_s);
+    EXPECT_EQ(
+        m_dialogs.boxTexts().first(),
+        u"Are you sure you want to delete this?\nIt will be permanently removed from your system."_s);
 }
 
 TEST_F(PickDirTest, ExecuteStartsAtTheDirectoryAndReturnsThePickedFolder)
