@@ -18,10 +18,14 @@
 #include "explorer/TOptionForm.h"
 #include "explorer/ToolIcons.h"
 #include "operations/AddCommand.h"
+#include "operations/ArchiveCheckCommand.h"
+#include "operations/ArchiveFileCommand.h"
+#include "operations/ArchivePropertiesCommand.h"
 #include "operations/DeleteCommand.h"
 #include "operations/DroppedFiles.h"
 #include "operations/ExtractCommand.h"
 #include "operations/InstallCommand.h"
+#include "operations/NewArchiveCommand.h"
 #include "operations/PasswordCommand.h"
 #include "operations/ScanCommand.h"
 #include "operations/ZipFeedback.h"
@@ -1282,16 +1286,49 @@ void TExploreForm::PopupMenu2Popup()
 // --- Commands of the feature folders ---------------------------------------------------------
 // Wired and enabled by the rules above; the feature folders put their calls here.
 
-void TExploreForm::ExplorerButton3Click() {}
-void TExploreForm::CopyArchive1Click() {}
-void TExploreForm::MoveArchive1Click() {}
-void TExploreForm::DeleteZipfile1Click() {}
-void TExploreForm::RenameArchive1Click() {}
-void TExploreForm::UpdateDate1Click() {}
-void TExploreForm::TestZipfile1Click() {}
-void TExploreForm::Normal1Click() {}
-void TExploreForm::Agressive1Click() {}
-void TExploreForm::Properties1Click() {}
+void TExploreForm::ExplorerButton3Click()
+{
+    operations::NewArchiveCommand command(*this);
+    command.AddFilesToNewArchive = [this] { ExplorerButton4Click(); };
+    command.ExplorerButton3Click();
+}
+void TExploreForm::CopyArchive1Click()
+{
+    operations::CopyOrMoveArchive(*this, false);
+}
+void TExploreForm::MoveArchive1Click()
+{
+    operations::CopyOrMoveArchive(*this, true);
+}
+void TExploreForm::DeleteZipfile1Click()
+{
+    operations::DeleteArchive(*this);
+}
+void TExploreForm::RenameArchive1Click()
+{
+    operations::RenameArchive(*this);
+}
+void TExploreForm::UpdateDate1Click()
+{
+    operations::UpdateArchiveDate(*this);
+}
+void TExploreForm::TestZipfile1Click()
+{
+    operations::TestArchive(*this, *m_feedback);
+}
+void TExploreForm::Normal1Click()
+{
+    operations::FixArchive(*this, false);
+}
+void TExploreForm::Agressive1Click()
+{
+    operations::FixArchive(*this, true);
+}
+void TExploreForm::Properties1Click()
+{
+    operations::ShowArchiveProperties(*this, ATShell1.GetIcon(),
+                                      [](quint64 size, int d) { return FormatSize(size, d); });
+}
 void TExploreForm::ExplorerButton4Click()
 {
     operations::ExplorerButton4Click(*this, {});

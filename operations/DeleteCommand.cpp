@@ -2,6 +2,7 @@
 
 #include "explorer/ExplorerServices.h"
 #include "platform/Drives.h"
+#include "platform/Trash.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,17 @@ using platform::BoxButtons;
 using platform::BoxKind;
 
 namespace operations {
+
+namespace {
+
+// Into the desktop's trash, so a mistaken delete can be undone from the file manager; removed
+// for good only where no trash takes it.
+void moveToTrash(const QString& file)
+{
+    if (!platform::MoveToTrash(file)) QFile::remove(file);
+}
+
+} // namespace
 
 void ExplorerButton5Click(ExplorerServices& services, const platform::Drives& drives)
 {
@@ -54,7 +66,7 @@ void DeleteArchive(ExplorerServices& services)
     services.SetBusy(false);
     services.SetArchive(QString());
     services.RefreshContents();
-    if (!QFile::moveToTrash(archive)) QFile::remove(archive);
+    moveToTrash(archive);
     services.SetBusy(true);
 }
 

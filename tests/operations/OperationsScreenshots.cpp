@@ -1,6 +1,7 @@
 // Not a test: writes pictures of the operations' dialogs for the documentation: the Extract
 // Files dialog, the two password dialogs, the replace question, the Add Files dialog with its
-// options and the two pickers by type.
+// options, the two pickers by type, the archive properties (with and without a comment), the
+// folder picker and the New Archive dialog.
 //
 //   operations_screenshots OUTPUT_FOLDER
 //
@@ -13,14 +14,18 @@
 #include "operations/TExtractForm.h"
 #include "operations/TPassQueryForm.h"
 #include "operations/TPasswordForm.h"
+#include "operations/TPropForm.h"
 #include "platform/FileTypes.h"
 #include "platform/Registry.h"
+#include "widgets/TPickDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -132,6 +137,36 @@ int main(int argc, char** argv)
         picker.findChild<QPlainTextEdit*>(u"Memo1"_s)
             ->setPlainText(QDir::tempPath() + u"/*.TXT\n"_s + QDir::tempPath() + u"/*.INI"_s);
         ok &= shoot(picker, out + u"/add-by-type.png"_s);
+    }
+    for (const bool comment : {true, false}) {
+        operations::TPropForm form;
+        form.setFolder(u"/home/robin/projects/customers/2024/archive/spring"_s);
+        form.setText("Namelabel", u"orders.zip"_s);
+        form.setText("Sizelabel", u"412KB"_s);
+        form.setText("Fileslabel", u"37"_s);
+        form.setText("Complabel", u"64%"_s);
+        form.setText("Datelabel", u"3/14/24   9:26 AM"_s);
+        form.setText("UnCompLabel", u"1MG"_s);
+        form.setText("DirLabel", u"5"_s);
+        form.setIcon(QIcon::fromTheme(u"package-x-generic"_s));
+        form.setComment(comment ? u"Orders of the spring season, as sent to the customers."_s
+                                : QString());
+        ok &= shoot(form, out + (comment ? u"/properties-comment.png"_s : u"/properties.png"_s));
+    }
+    {
+        TPickDir picker;
+        picker.setPrompt(u"Select destination to copy archive to."_s);
+        picker.selectFolder(u"/boot"_s);
+        ok &= shoot(picker, out + u"/folder-picker.png"_s, 800);
+    }
+    {
+        QFileDialog dialog(nullptr, u"New Archive"_s, scratch.path(),
+                           u"Zip file (*.zip *.ZIP);;All files (*)"_s);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(u"new archive.zip"_s);
+        dialog.resize(620, 400);
+        ok &= shoot(dialog, out + u"/new-archive-dialog.png"_s, 800);
     }
     return ok ? 0 : 1;
 }
