@@ -149,6 +149,24 @@ TEST_F(AddTest, RecurseStoresEveryFileOnce)
     EXPECT_FALSE(form().engine().MoveFiles());
 }
 
+// New Archive names the file, then the Add Files dialog fills it; an existing file of the name is
+// replaced, not added to.
+TEST_F(AddTest, NewArchiveRunsAddOnTheEmptyArchive)
+{
+    const QString src = path(u"new-src"_s);
+    writeFile(src + u"/one.txt"_s, "one");
+    writeFile(src + u"/two.txt"_s, "two");
+    const QString archive = makeArchive(u"made.zip"_s, {{u"OLD.TXT"_s, "old"}});
+    newForm();
+    m_dialogs.answerPick({archive});
+    queueAdd({.folder = src, .names = {u"one.txt"_s, u"two.txt"_s}});
+    form().ExplorerButton3Click();
+    EXPECT_EQ(entries(archive), (QStringList{u"one.txt"_s, u"two.txt"_s}));
+    EXPECT_EQ(entryData(archive, u"two.txt"_s), "two");
+    EXPECT_EQ(form().engine().ZipFileName(), archive);
+    EXPECT_FALSE(form().Busy());
+}
+
 TEST_F(AddTest, MoveFilesRemovesExactlyTheAddedSources)
 {
     const QString src = path(u"src"_s);
