@@ -1,6 +1,7 @@
-# Packs the sample product into OUTPUT/: the installer, its remover unwizard and libtarnunzip.so, setup.inf,
-# setup.lib (pictures and texts the setup shows) and install.lib (the product's files), and the
-# same folder once more as OUTPUT.zip, as a product is handed out.
+# Packs the sample product into OUTPUT/: the installer with setup.sh to start it, its remover
+# unwizard and libtarnunzip.so, setup.inf, setup.lib (pictures and texts the setup shows) and
+# install.lib (the product's files), and the same folder once more as OUTPUT.zip, as a product is
+# handed out.
 # Arguments: SOURCE (installer/sample), PICTURES (the picture maker), TARNZIP, INSTALLER,
 # REMOVER, UNZIPLIB, OUTPUT.
 file(REMOVE_RECURSE ${OUTPUT} ${OUTPUT}.zip ${OUTPUT}.stage)
@@ -21,7 +22,7 @@ function(pack archive folder)
 endfunction()
 pack(${OUTPUT}/setup.lib ${OUTPUT}.stage/setup)
 pack(${OUTPUT}/install.lib ${SOURCE}/product)
-file(COPY ${SOURCE}/setup.inf ${INSTALLER} ${REMOVER} DESTINATION ${OUTPUT})
+file(COPY ${SOURCE}/setup.inf ${SOURCE}/setup.sh ${INSTALLER} ${REMOVER} DESTINATION ${OUTPUT})
 file(COPY_FILE ${UNZIPLIB} ${OUTPUT}/libtarnunzip.so)
 get_filename_component(parent ${OUTPUT} DIRECTORY)
 get_filename_component(name ${OUTPUT} NAME)

@@ -260,6 +260,33 @@ TEST_F(ViewersTest, InstallUnpacksFlatAndStartsOnlyTheFirstSetupProgram)
     EXPECT_TRUE(m_dialogs.boxTexts().isEmpty());
 }
 
+#ifdef WINTARN_SAMPLE_PRODUCT_ZIP
+// The product archive the build packs: Install unpacks it into the private folder and starts its
+// setup.sh, which starts this project's installer from there; the installer (going through its
+// pages by itself) installs the product into the test's home.
+TEST_F(ViewersTest, InstallStartsTheProductsInstallerFromThePrivateFolder)
+{
+    const QString archive = path(u"sample-product.zip"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WINTARN_SAMPLE_PRODUCT_ZIP), archive));
+    openArchive(archive);
+    ASSERT_TRUE(form().InstallFound());
+    const QString shots = path(u"shots"_s);
+    qputenv("WINTARN_INSTALLER_SCREENSHOTS", shots.toUtf8());
+    form().ExplorerButton7Click();
+    qunsetenv("WINTARN_INSTALLER_SCREENSHOTS");
+
+    const QString setup = platform::SetupFolder(form().TempDir());
+    EXPECT_TRUE(QFileInfo(setup + u"/setup.sh"_s).isExecutable());
+    EXPECT_TRUE(QFileInfo(setup + u"/installer"_s).isExecutable());
+    const QString installed = path(u"home/.local/opt/Tarn Notes/notes-guide.txt"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !QDir(shots).entryList({u"*TFinnishedForm*"_s}).isEmpty(); }, 60000))
+        << "the installer did not reach its last page";
+    EXPECT_EQ(readFile(installed),
+              readFile(QStringLiteral(WINTARN_SOURCE_DIR "/installer/sample/product/notes-guide.txt")));
+}
+#endif
+
 TEST_F(ViewersTest, TheScannerParametersTemplate)
 {
     const QString report = u"/run/x/tarnscan.rpt"_s;
