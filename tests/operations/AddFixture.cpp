@@ -78,26 +78,6 @@ QMap<QString, QString> AddFixture::methods(const QString& archive)
     return byName;
 }
 
-platform::Drives AddFixture::removableDrives()
-{
-    const QString root = path(u"drives"_s);
-    auto link = [&](const QString& name, const QString& target) {
-        QDir().mkpath(QFileInfo(root + u'/' + name).absolutePath());
-        QFile::link(root + u'/' + target, root + u'/' + name);
-    };
-    writeFile(root + u"/sys/devices/usb/block/sdb/removable"_s, "1\n");
-    writeFile(root + u"/sys/devices/usb/block/sdb/sdb1/partition"_s, "1\n");
-    link(u"sys/dev/block/8:17"_s, u"sys/devices/usb/block/sdb/sdb1"_s);
-    link(u"sys/class/block/sdb1"_s, u"sys/devices/usb/block/sdb/sdb1"_s);
-    writeFile(root + u"/mountinfo"_s, "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
-                                      "20 1 8:17 / " +
-                                          QFile::encodeName(path(u"usb"_s)) +
-                                          " rw - vfat /dev/sdb1 rw\n");
-    QDir().mkpath(path(u"usb"_s));
-    QDir().mkpath(path(u"fixed"_s));
-    return platform::Drives(root + u"/mountinfo"_s, root + u"/sys"_s);
-}
-
 AddFixture::Tmpfs::Tmpfs(const QString& folder, const QString& size) : folder(folder)
 {
     QDir().mkpath(folder);

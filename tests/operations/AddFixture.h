@@ -4,7 +4,6 @@
 
 #include "OperationsFixture.h"
 #include "operations/TAddFilesDialog.h"
-#include "platform/Drives.h"
 
 #include <QMap>
 #include <optional>
@@ -37,9 +36,6 @@ protected:
     // unzip -v's method column per stored name.
     QMap<QString, QString> methods(const QString& archive);
 
-    // A drive table in which path("usb") lies on a partition of a removable disk and
-    // path("fixed") on the fixed root disk; both folders exist.
-    platform::Drives removableDrives();
 
     // A tmpfs of this size mounted on a test folder while the object lives (root only).
     struct Tmpfs

@@ -127,22 +127,7 @@ TEST_F(DeleteTest, TheOnlyFileTakesTheArchiveWithIt)
 // folder's "usb" is a partition of a removable disk.
 TEST_F(DeleteTest, OnlyFloppiesUsesATemporaryFileOnRemovableDrivesOnly)
 {
-    const QString root = path(u"drives"_s);
-    auto link = [&](const QString& name, const QString& target) {
-        QDir().mkpath(QFileInfo(root + u'/' + name).absolutePath());
-        ASSERT_TRUE(QFile::link(root + u'/' + target, root + u'/' + name));
-    };
-    writeFile(root + u"/sys/devices/usb/block/sdb/removable"_s, "1\n");
-    writeFile(root + u"/sys/devices/usb/block/sdb/sdb1/partition"_s, "1\n");
-    link(u"sys/dev/block/8:17"_s, u"sys/devices/usb/block/sdb/sdb1"_s);
-    link(u"sys/class/block/sdb1"_s, u"sys/devices/usb/block/sdb/sdb1"_s);
-    writeFile(root + u"/mountinfo"_s, "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
-                                      "20 1 8:17 / " +
-                                          QFile::encodeName(path(u"usb"_s)) +
-                                          " rw - vfat /dev/sdb1 rw\n");
-    QDir().mkpath(path(u"usb"_s));
-    QDir().mkpath(path(u"fixed"_s));
-    const platform::Drives drives(root + u"/mountinfo"_s, root + u"/sys"_s);
+    const platform::Drives drives = removableDrives();
     ASSERT_TRUE(drives.isRemovable(path(u"usb"_s)));
 
     const platform::Registry store;

@@ -4,6 +4,7 @@
 // Extract Files dialog.
 
 #include "ExplorerFixture.h"
+#include "platform/Drives.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,6 +25,9 @@ struct ExtractRequest
 class OperationsFixture : public ExplorerFixture
 {
 protected:
+    // A drive table in which path("usb") lies on a partition of a removable disk and
+    // path("fixed") on the fixed root disk; both folders exist.
+    platform::Drives removableDrives();
     // Selects exactly the file list's items with these captions (in the folder on show).
     void selectItems(const QStringList& captions);
     // Shows the folder with this caption below the archive node.
