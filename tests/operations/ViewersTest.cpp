@@ -198,7 +198,11 @@ TEST_F(ViewersTest, DoubleClickOpensRunsOrOffersTheTextViewer)
     const QString archive =
         zipTree(u"mixed.zip"_s,
                 {{u"readme.txt"_s, "text\n", false},
-                 {u"tool.sh"_s, "#!/bin/sh\necho \"$0\" > '" + marker.toUtf8() + "'\n", true},
+                 {u"tool.sh"_s,
+                  // Written whole, then renamed: the test reads it as soon as it exists.
+                  "#!/bin/sh\necho \"$0\" > '" + marker.toUtf8() + ".tmp' && mv '" +
+                      marker.toUtf8() + ".tmp' '" + marker.toUtf8() + "'\n",
+                  true},
                  {u"data.xyzzy"_s, "xyz", false},
                  {u"sub/inner.txt"_s, "inner", false}});
     openArchive(archive);
