@@ -8,6 +8,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch registry
 // store (the user's is not touched).
 
+#include "ScreenshotTool.h"
 #include "operations/TAddByTypeForm.h"
 #include "operations/TAddByWildForm.h"
 #include "operations/TAddFilesDialog.h"
@@ -15,7 +16,6 @@
 #include "operations/TPassQueryForm.h"
 #include "operations/TPasswordForm.h"
 #include "operations/TPropForm.h"
-#include "platform/FileTypes.h"
 #include "platform/Registry.h"
 #include "widgets/TPickDir.h"
 
@@ -38,35 +38,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool shoot(QWidget& widget, const QString& file, int settleMs = 150)
-{
-    widget.show();
-    QTest::qWait(settleMs);
-    const bool saved = widget.grab().save(file, "PNG");
-    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "cannot write", qPrintable(file));
-    widget.hide();
-    return saved;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(u"Win Tarn"_s);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: operations_screenshots OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     QTemporaryDir scratch;
-    qputenv("WINTARN_REGISTRY", scratch.filePath(u"registry.db"_s).toUtf8());
-    platform::FileTypes::instance(); // the icon theme
-    QApplication::setFont(QFont(u"DejaVu Sans"_s, 9));
+    const QString out =
+        testsupport::prepareScreenshotRun(argc, argv, "operations_screenshots", scratch);
+    if (out.isEmpty()) return 2;
 
     bool ok = true;
     {
@@ -85,26 +64,26 @@ int main(int argc, char** argv)
         form.findChild<QLineEdit*>(u"MaskEdit"_s)->setText(u"*.txt"_s);
         form.resize(560, 400);
 
-        ok &= shoot(form, out + u"/extract-dialog.png"_s, 800);
+        ok &= testsupport::shoot(form, out + u"/extract-dialog.png"_s, 800);
     }
     {
         operations::TPasswordForm form;
         form.setPassword(u"secret"_s);
-        ok &= shoot(form, out + u"/password-dialog.png"_s);
+        ok &= testsupport::shoot(form, out + u"/password-dialog.png"_s);
     }
     {
         operations::TPassQueryForm form;
         form.setPrompt(u"The file \"docs/budget.xls\" requires a different password than the one "
                        "set in the options."_s);
         form.setPassword(u"secret"_s);
-        ok &= shoot(form, out + u"/password-query-dialog.png"_s);
+        ok &= testsupport::shoot(form, out + u"/password-query-dialog.png"_s);
     }
     {
         QMessageBox box(QMessageBox::Question, u"Win Tarn"_s,
                         u"The file \"docs/readme.txt\" already exists. Do you want to replace "
                         "this file?"_s,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        ok &= shoot(box, out + u"/replace-question.png"_s);
+        ok &= testsupport::shoot(box, out + u"/replace-question.png"_s);
     }
     {
         const QString work = scratch.filePath(u"project"_s);
@@ -121,7 +100,7 @@ int main(int argc, char** argv)
         dialog.setShowHelp([] {});
         dialog.selectFiles(work, {u"README.TXT"_s, u"notes.txt"_s});
         dialog.resize(720, 480);
-        ok &= shoot(dialog, out + u"/add-dialog.png"_s, 800);
+        ok &= testsupport::shoot(dialog, out + u"/add-dialog.png"_s, 800);
     }
     {
         operations::TAddByTypeForm picker;
@@ -130,13 +109,13 @@ int main(int argc, char** argv)
             list->setCurrentRow(2, QItemSelectionModel::Select);
             picker.ListBox1Click();
         }
-        ok &= shoot(picker, out + u"/add-by-association.png"_s);
+        ok &= testsupport::shoot(picker, out + u"/add-by-association.png"_s);
     }
     {
         operations::TAddByWildForm picker(QDir::tempPath());
         picker.findChild<QPlainTextEdit*>(u"Memo1"_s)
             ->setPlainText(QDir::tempPath() + u"/*.TXT\n"_s + QDir::tempPath() + u"/*.INI"_s);
-        ok &= shoot(picker, out + u"/add-by-type.png"_s);
+        ok &= testsupport::shoot(picker, out + u"/add-by-type.png"_s);
     }
     for (const bool comment : {true, false}) {
         operations::TPropForm form;
@@ -151,13 +130,14 @@ int main(int argc, char** argv)
         form.setIcon(QIcon::fromTheme(u"package-x-generic"_s));
         form.setComment(comment ? u"Orders of the spring season, as sent to the customers."_s
                                 : QString());
-        ok &= shoot(form, out + (comment ? u"/properties-comment.png"_s : u"/properties.png"_s));
+        ok &= testsupport::shoot(
+            form, out + (comment ? u"/properties-comment.png"_s : u"/properties.png"_s));
     }
     {
         TPickDir picker;
         picker.setPrompt(u"Select destination to copy archive to."_s);
         picker.selectFolder(u"/boot"_s);
-        ok &= shoot(picker, out + u"/folder-picker.png"_s, 800);
+        ok &= testsupport::shoot(picker, out + u"/folder-picker.png"_s, 800);
     }
     {
         QFileDialog dialog(nullptr, u"New Archive"_s, scratch.path(),
@@ -166,7 +146,7 @@ int main(int argc, char** argv)
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.selectFile(u"new archive.zip"_s);
         dialog.resize(620, 400);
-        ok &= shoot(dialog, out + u"/new-archive-dialog.png"_s, 800);
+        ok &= testsupport::shoot(dialog, out + u"/new-archive-dialog.png"_s, 800);
     }
     return ok ? 0 : 1;
 }

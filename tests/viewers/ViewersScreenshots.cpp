@@ -6,7 +6,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with a scratch registry
 // store (the user's is not touched).
 
-#include "platform/FileTypes.h"
+#include "ScreenshotTool.h"
 #include "platform/Registry.h"
 #include "viewers/TASCIIViewer.h"
 #include "viewers/TFindDialog.h"
@@ -23,16 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool shoot(QWidget& widget, const QString& file, int settleMs = 150)
-{
-    widget.show();
-    QTest::qWait(settleMs);
-    const bool saved = widget.grab().save(file, "PNG");
-    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "cannot write", qPrintable(file));
-    widget.hide();
-    return saved;
-}
 
 const char* const kReadme = "WIN TARN SAMPLE PRODUCT\n"
                             "=======================\n"
@@ -58,17 +48,10 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(u"Win Tarn"_s);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: viewers_screenshots OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     QTemporaryDir scratch;
-    qputenv("WINTARN_REGISTRY", scratch.filePath(u"registry.db"_s).toUtf8());
-    platform::FileTypes::instance(); // the icon theme
-    QApplication::setFont(QFont(u"DejaVu Sans"_s, 9));
+    const QString out =
+        testsupport::prepareScreenshotRun(argc, argv, "viewers_screenshots", scratch);
+    if (out.isEmpty()) return 2;
     const platform::Registry store;
     const QString settings = u"SOFTWARE\\wintarn"_s;
 
@@ -83,7 +66,7 @@ int main(int argc, char** argv)
         form.setWindowTitle(u"View readme.txt"_s);
         form.setAssociatedName(u"GEDIT"_s);
         form.setHelpButtonVisible(false);
-        ok &= shoot(form, out + u"/view-dialog.png"_s);
+        ok &= testsupport::shoot(form, out + u"/view-dialog.png"_s);
     }
     const QString readme = scratch.filePath(u"readme.txt"_s);
     {
@@ -101,11 +84,11 @@ int main(int argc, char** argv)
         viewer.show();
         memo->setFocus();
         memo->find(u"Install"_s);
-        ok &= shoot(viewer, out + u"/text-viewer.png"_s);
+        ok &= testsupport::shoot(viewer, out + u"/text-viewer.png"_s);
     }
     {
         viewers::TFindDialog dialog({u"install"_s, false, true, false});
-        ok &= shoot(dialog, out + u"/find-dialog.png"_s);
+        ok &= testsupport::shoot(dialog, out + u"/find-dialog.png"_s);
     }
     return ok ? 0 : 1;
 }
