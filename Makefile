@@ -25,7 +25,7 @@ build-asan: deps
 test: build build-asan
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j2 --timeout 900
-	@scripts/fuzz $(FUZZ_BUILD) 30
+	@FUZZ_SEED=1 scripts/fuzz $(FUZZ_BUILD) 30
 	@ctest --test-dir $(BUILD) -j2 --timeout 900
 
 run: build

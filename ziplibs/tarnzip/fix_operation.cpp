@@ -57,6 +57,22 @@ bool describe(zip_t* za, zip_uint64_t i, const salvaged_entry& e)
     return ok;
 }
 
+// Adds a salvaged entry under its stored name, unchanged. libzip flags a name UTF-8 whenever its
+// bytes read as UTF-8, code page 437 bytes or an overlong form included: it refuses those as code
+// page 437, and the entry then takes the flag it will be written with, so that it is announced
+// as the repaired archive lists it.
+zip_int64_t add_salvaged(zip_t* za, salvaged_entry& e, zip_source_t* src)
+{
+    const std::string stored = stored_name(e);
+    if (!stored_as_utf8(e)) {
+        const zip_int64_t index = zip_file_add(za, stored.c_str(), src, ZIP_FL_ENC_CP437);
+        if (index >= 0 || zip_error_code_zip(zip_get_error(za)) != ZIP_ER_INVAL) return index;
+        zip_error_clear(za);
+        e.flags |= flag_utf8;
+    }
+    return zip_file_add(za, stored.c_str(), src, ZIP_FL_ENC_UTF_8);
+}
+
 } // namespace
 
 std::uint32_t run_fix(const zip_options& options, emitter& emit)
@@ -73,18 +89,15 @@ std::uint32_t run_fix(const zip_options& options, emitter& emit)
     if (std::uint32_t code = change.open_zip(change.archive().file_size, false, true)) return code;
     std::vector<std::string> dropped = std::move(found.dropped);
     std::vector<std::unique_ptr<salvaged_source>> sources;
-    for (const salvaged_entry& e : found.entries) {
+    for (salvaged_entry& e : found.entries) {
         sources.push_back(std::make_unique<salvaged_source>(change.fd(), e, emit));
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* src = sources.back()->create(&error);
         zip_error_fini(&error);
         if (!src) return result::no_memory;
-        const bool utf8 = stored_as_utf8(e);
-        const std::string stored = stored_name(e);
         // Two salvaged entries of one name (an old copy): the first stays, the other is reported.
-        zip_int64_t index = zip_file_add(change.zip(), stored.c_str(), src,
-                                         utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS);
+        zip_int64_t index = add_salvaged(change.zip(), e, src);
         if (index < 0) {
             zip_source_free(src);
             sources.pop_back();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -362,20 +363,49 @@ TEST_F(tarnzip_change, FixKeepsTheNameAUnicodePathFieldGave)
     }
 }
 
+// The names our reader lists, one a line, from the name column of `tarnunzip -l`.
+static std::string reader_listing(const std::string& archive)
+{
+    run_shell(shell_quote(TARNUNZIP_PROGRAM) + " -l " + shell_quote(archive) + " > .reader");
+    std::istringstream in(read_file(".reader"));
+    std::string line, names;
+    std::size_t column = std::string::npos;
+    int rules = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("---", 0) == 0) {
+            ++rules;
+        } else if (rules == 0 && line.find("Name") != std::string::npos) {
+            column = line.find("Name");
+        } else if (rules == 1 && column < line.size()) {
+            names += line.substr(column) + "\n";
+        }
+    }
+    return names;
+}
+
 // A fixed entry is announced under the name the repaired archive then lists: a name made on
-// DOS separates folders with '\\', one made on Unix keeps it as a character.
+// DOS separates folders with '\\'; one made on Unix keeps it as a character and bytes that are
+// not UTF-8 as they are. libzip flags a name UTF-8 when its bytes read as such (code page 437
+// ones, an overlong form): it is then announced as such a name.
 TEST_F(tarnzip_change, FixAnnouncesNamesAsTheRepairedArchiveListsThem)
 {
     crafted_archive crafted;
     crafted.entries = {{.name = "dir\\x.txt", .content = "dos", .made_by = 0x0014},
-                       {.name = "back\\slash", .content = "unix"}};
-    const std::vector<std::string> shown{"dir/x.txt", "back\\slash"};
+                       {.name = "back\\slash", .content = "unix"},
+                       {.name = "lat\xE9in", .content = "latin-1"},
+                       {.name = "caf\xC3\xA9", .content = "dos bytes", .made_by = 0x0014},
+                       {.name = "a\xC1\xA6", .content = "overlong"}};
+    const std::vector<std::string> shown{"dir/x.txt", "back\\slash", "lat\\xE9in", "café", "a┴ª"};
+    std::string listed;
+    for (const std::string& name : shown)
+        listed += name + "\n";
     for (const char* mode : {"-F", "-FF"}) {
         SCOPED_TRACE(mode);
         put("h.zip", build_zip(crafted));
         zip_call call;
         EXPECT_EQ(zip({mode, "h.zip"}, &call), 0u);
         EXPECT_EQ(call.names(TARN_MSG_FIXING), shown);
+        EXPECT_EQ(reader_listing("h.zip"), listed);
         EXPECT_TRUE(unzip_tests("h.zip"));
     }
 }
