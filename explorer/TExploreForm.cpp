@@ -35,6 +35,7 @@
 #include "platform/PrivateFolders.h"
 #include "platform/ProfileFile.h"
 #include "platform/SpecialFolders.h"
+#include "shell/CommandLine.h"
 #include "ui_TExploreForm.h"
 #include "viewers/SetupProgram.h"
 #include "widgets/TAboutBox.h"
@@ -458,12 +459,32 @@ void TExploreForm::FormActivate()
     HandleCommandLine();
 }
 
+void TExploreForm::Start()
+{
+    if (shell::ParseCommandLine(m_commandLine).Action.isEmpty())
+        show();
+    else
+        QTimer::singleShot(0, this, &TExploreForm::FormActivate);
+}
+
 void TExploreForm::HandleCommandLine()
 {
-    if (!m_commandLine.isEmpty() && !m_commandLine.first().isEmpty()) {
-        SetArchive(m_commandLine.first());
-        RefreshContents();
-    }
+    shell::CommandLineActions actions;
+    actions.AddFiles = [this] { return operations::ExplorerButton4Click(*this, {}); };
+    actions.Test = [this] { return operations::TestArchive(*this, *m_feedback); };
+    actions.Fix = [this] { return operations::FixArchive(*this, false); };
+    actions.UpdateDate = [this] { return operations::UpdateArchiveDate(*this); };
+    actions.ShowWindow = [this] { show(); };
+    actions.HideWindow = [this] {
+        QApplication::setQuitOnLastWindowClosed(false); // the action's dialogs close on their own
+        hide();
+    };
+    actions.Quit = [this](int verdict) {
+        while (m_busy)
+            SetBusy(true);
+        QCoreApplication::exit(verdict);
+    };
+    shell::HandleCommandLine(*this, m_commandLine, actions);
     Q_EMIT commandLineHandled();
 }
 
