@@ -484,7 +484,8 @@ void TExploreForm::HandleCommandLine()
             SetBusy(true);
         QCoreApplication::exit(verdict);
     };
-    shell::HandleCommandLine(*this, m_commandLine, actions);
+    // Only a program started with parameters has anything to hand over.
+    if (!m_commandLine.isEmpty()) shell::HandleCommandLine(*this, m_commandLine, actions);
     Q_EMIT commandLineHandled();
 }
 

@@ -161,6 +161,51 @@ TEST(EmptyArchiveTest, OnlyAnEndRecordWithoutEntriesCounts)
     EXPECT_FALSE(shell::IsEmptyArchive(dir.path()));
 }
 
+// In process, on a window with an archive open: the question about the other archive named,
+// each answer's road, and the action's verdict handed to Quit.
+TEST_F(CommandLineTest, AnotherArchiveWhileOneIsOpenIsAskedAbout)
+{
+    const QString open = makeExampleArchive(u"open.zip"_s);
+    const QString other = makeExampleArchive(u"other.zip"_s);
+    TExploreForm& window = openArchive(open);
+    QStringList calls;
+    shell::CommandLineActions actions;
+    actions.Test = [&] {
+        calls << u"test "_s + QFileInfo(window.engine().ZipFileName()).fileName();
+        return 1;
+    };
+    actions.ShowWindow = [&] { calls << u"show"_s; };
+    actions.HideWindow = [&] { calls << u"hide"_s; };
+    actions.Quit = [&](int verdict) { calls << u"quit "_s + QString::number(verdict); };
+
+    struct Case
+    {
+        platform::BoxAnswer answer;
+        QStringList calls;
+        bool dropWindow; // Yes offers the archive for adding to the open one
+    };
+    const Case cases[] = {
+        {platform::BoxAnswer::Cancel, {u"show"_s}, false},
+        {platform::BoxAnswer::No, {u"hide"_s, u"test other.zip"_s, u"quit 1"_s}, false},
+        {platform::BoxAnswer::Yes, {u"hide"_s, u"test open.zip"_s, u"quit 1"_s}, true},
+    };
+    for (const Case& c : cases) {
+        window.SetArchive(open);
+        window.RefreshContents();
+        calls.clear();
+        const qsizetype dialogsBefore = m_dialogs.dialogs().size();
+        m_dialogs.answerBoxes({c.answer});
+        shell::HandleCommandLine(window, {other, u"/WT_TEST"_s}, actions);
+        ASSERT_FALSE(m_dialogs.boxes().isEmpty());
+        EXPECT_EQ(m_dialogs.boxes().first().text,
+                  u"Insert dropped archive \""_s + other + u"\" into \"open.zip\""_s);
+        EXPECT_EQ(m_dialogs.boxes().first().buttons, platform::BoxButtons::YesNoCancel);
+        EXPECT_EQ(calls, c.calls) << int(c.answer);
+        EXPECT_EQ(m_dialogs.dialogs().size() > dialogsBefore, c.dropWindow) << int(c.answer);
+        m_dialogs = testsupport::RecordingDialogHandler();
+    }
+}
+
 TEST_F(CommandLineTest, SwitchesAndWhatTheProgramShows)
 {
     QDir().mkpath(path(u"My Files"_s));
