@@ -143,6 +143,11 @@ TEST_F(AssociationTest, OnAndOffAsTheDesktopSeesIt)
     EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString();
     EXPECT_EQ(validation.output, QString());
     EXPECT_EQ(defaultForZip(), OurId + u".desktop"_s);
+    // The desktop was told: its cache of the applications folder lists us for zip archives.
+    EXPECT_TRUE(readFile(path(u"data/applications/mimeinfo.cache"_s))
+                    .contains((u"application/zip="_s).toUtf8()));
+    EXPECT_TRUE(readFile(path(u"data/applications/mimeinfo.cache"_s))
+                    .contains((OurId + u".desktop;"_s).toUtf8()));
     EXPECT_EQ(readFile(path(u"data/applications/other-zip.desktop"_s)), OtherDesktopFile.toUtf8());
 
     // Opening a zip archive on the desktop starts the program with it.
