@@ -461,10 +461,13 @@ void TExploreForm::FormActivate()
 
 void TExploreForm::Start()
 {
-    if (shell::ParseCommandLine(m_commandLine).Action.isEmpty())
+    if (shell::ParseCommandLine(m_commandLine).Action.isEmpty()) {
         show();
-    else
-        QTimer::singleShot(0, this, &TExploreForm::FormActivate);
+        return;
+    }
+    // The action's own windows (the drop window, questions) close before it ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, this, &TExploreForm::FormActivate);
 }
 
 void TExploreForm::HandleCommandLine()
@@ -474,9 +477,12 @@ void TExploreForm::HandleCommandLine()
     actions.Test = [this] { return operations::TestArchive(*this, *m_feedback); };
     actions.Fix = [this] { return operations::FixArchive(*this, false); };
     actions.UpdateDate = [this] { return operations::UpdateArchiveDate(*this); };
-    actions.ShowWindow = [this] { show(); };
+    actions.ShowWindow = [this] {
+        QApplication::setQuitOnLastWindowClosed(true);
+        show();
+    };
     actions.HideWindow = [this] {
-        QApplication::setQuitOnLastWindowClosed(false); // the action's dialogs close on their own
+        QApplication::setQuitOnLastWindowClosed(false);
         hide();
     };
     actions.Quit = [this](int verdict) {

@@ -242,6 +242,8 @@ TEST_F(CommandLineTest, SwitchesAndWhatTheProgramShows)
          true,
          {u"The archive "_s + empty + u" contains no files."_s}},
         {"arj file", {arj}, 0, true, {u"WinTarn does not support \"ARJ\" files at this time."_s}},
+        // The drop window (cancelled here) had the files; nothing more runs.
+        {"files to drop", {arj, archive, u"/WT_DROP"_s}, 0, false, {}},
         {"damaged archive, test", {damaged, u"/WT_TEST"_s}, 2, false, {}, true},
         {"small file, test", {small, u"/WT_TEST"_s}, 2, false, {}, true},
     };
