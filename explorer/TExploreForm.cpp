@@ -35,6 +35,7 @@
 #include "platform/PrivateFolders.h"
 #include "platform/ProfileFile.h"
 #include "platform/SpecialFolders.h"
+#include "shell/CommandLine.h"
 #include "ui_TExploreForm.h"
 #include "viewers/SetupProgram.h"
 #include "widgets/TAboutBox.h"
@@ -458,12 +459,39 @@ void TExploreForm::FormActivate()
     HandleCommandLine();
 }
 
+void TExploreForm::Start()
+{
+    if (shell::ParseCommandLine(m_commandLine).Action.isEmpty()) {
+        show();
+        return;
+    }
+    // The action's own windows (the drop window, questions) close before it ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, this, &TExploreForm::FormActivate);
+}
+
 void TExploreForm::HandleCommandLine()
 {
-    if (!m_commandLine.isEmpty() && !m_commandLine.first().isEmpty()) {
-        SetArchive(m_commandLine.first());
-        RefreshContents();
-    }
+    shell::CommandLineActions actions;
+    actions.AddFiles = [this] { return operations::ExplorerButton4Click(*this, {}); };
+    actions.Test = [this] { return operations::TestArchive(*this, *m_feedback); };
+    actions.Fix = [this] { return operations::FixArchive(*this, false); };
+    actions.UpdateDate = [this] { return operations::UpdateArchiveDate(*this); };
+    actions.ShowWindow = [this] {
+        QApplication::setQuitOnLastWindowClosed(true);
+        show();
+    };
+    actions.HideWindow = [this] {
+        QApplication::setQuitOnLastWindowClosed(false);
+        hide();
+    };
+    actions.Quit = [this](int verdict) {
+        while (m_busy)
+            SetBusy(true);
+        QCoreApplication::exit(verdict);
+    };
+    // Only a program started with parameters has anything to hand over.
+    if (!m_commandLine.isEmpty()) shell::HandleCommandLine(*this, m_commandLine, actions);
     Q_EMIT commandLineHandled();
 }
 

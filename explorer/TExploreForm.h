@@ -63,7 +63,9 @@ public:
     // Parameters the program was started with; the first activation of the window hands them
     // to HandleCommandLine.
     void setCommandLine(const QStringList& parameters) { m_commandLine = parameters; }
-    // Opens the archive named first on the command line.
+    // Shows the window, or, when the command line names an action, runs it without the window.
+    void Start();
+    // Opens what the command line names and runs its action (shell/CommandLine.h).
     void HandleCommandLine();
 
     // --- ExplorerServices

@@ -1,5 +1,7 @@
 #include "explorer/UnattendedDialogHandler.h"
 
+#include "widgets/TBrowseDirectoryDlg.h"
+
 #include <QDialog>
 #include <cstdio>
 
@@ -19,9 +21,15 @@ BoxAnswer UnattendedDialogHandler::messageBox(const platform::MessageBoxRequest&
     }
 }
 
-int UnattendedDialogHandler::runDialog(QDialog&)
+int UnattendedDialogHandler::runDialog(QDialog& dialog)
 {
-    return QDialog::Rejected;
+    const QString folder = qEnvironmentVariable("WINTARN_UNATTENDED_FOLDER");
+    auto* browser = qobject_cast<TBrowseDirectoryDlg*>(&dialog);
+    if (browser == nullptr || folder.isEmpty()) return QDialog::Rejected;
+    std::fprintf(stderr, "wintarn: [%s] %s: %s\n", qPrintable(browser->windowTitle()),
+                 qPrintable(browser->title()), qPrintable(folder));
+    browser->setSelectedFolder(folder);
+    return browser->selectedFolder().isEmpty() ? QDialog::Rejected : QDialog::Accepted;
 }
 
 QStringList UnattendedDialogHandler::pick(const platform::PickerRequest&)

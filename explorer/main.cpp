@@ -1,9 +1,15 @@
 // The explorer program: one main window over the archive named on the command line.
 //
-//   wintarn [archive]
+//   wintarn [archive [/WT_EXTRACT|/WT_ADDFILES|/WT_TEST|/WT_FIX|/WT_UPDATEDATE]]
+//   wintarn files... /WT_DROP
 //   wintarn --screenshot out.png [--view large|small|list|details] archive
-// The second form writes a picture of the window once the archive is shown, and quits. It reads
-// the settings but saves none: nobody answered the questions it may have met.
+// A switch runs that one action without showing the window and quits with its verdict as the
+// exit status (shell/CommandLine.h). The last form writes a picture of the window once the
+// archive is shown, and quits. It reads the settings but saves none: nobody answered the
+// questions it may have met.
+//
+// WINTARN_UNATTENDED=1 in the environment answers every message box and dialog without a person
+// (UnattendedDialogHandler.h), for scripts and tests that run the program.
 
 #include "explorer/TDetailListView.h"
 #include "explorer/TExploreForm.h"
@@ -87,7 +93,8 @@ int main(int argc, char* argv[])
     }
 
     UnattendedDialogHandler unattended;
-    if (!options.screenshot.isEmpty()) platform::Dialogs::setHandler(&unattended);
+    if (!options.screenshot.isEmpty() || qEnvironmentVariableIsSet("WINTARN_UNATTENDED"))
+        platform::Dialogs::setHandler(&unattended);
     TExploreForm form;
     form.setCommandLine(options.parameters);
     if (options.view) form.setViewStyle(*options.view);
@@ -104,6 +111,6 @@ int main(int argc, char* argv[])
             });
         });
     }
-    form.show();
+    form.Start();
     return app.exec();
 }

@@ -72,7 +72,7 @@ void AddSubfolderMasks(const QString& Folder, QStringList& List)
     addMasksBelow(Folder, List, seen);
 }
 
-void AddSelectedFiles(ExplorerServices& services, const QStringList& Files, int Action)
+int AddSelectedFiles(ExplorerServices& services, const QStringList& Files, int Action)
 {
     TZipEngine& engine = services.engine();
     services.SetBusy(false);
@@ -85,13 +85,15 @@ void AddSelectedFiles(ExplorerServices& services, const QStringList& Files, int 
         services.RefreshContents();
     }
     services.SetBusy(true);
+    return verdict;
 }
 
-void ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup)
+int ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup)
 {
     TZipEngine& engine = services.engine();
     const QString archive = engine.ZipFileName();
-    if (archive.isEmpty()) return;
+    if (archive.isEmpty()) return 2;
+    int verdict = 1; // nothing added until files are chosen
     const platform::Drives ownDrives;
     const platform::Drives& drives = setup.Drives ? *setup.Drives : ownDrives;
     const bool removable = drives.isRemovable(archive);
@@ -127,7 +129,7 @@ void ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup)
                 AddSubfolderMasks(
                     platform::RemoveTrailingSeparator(QFileInfo(list.first()).absolutePath()),
                     list);
-            AddSelectedFiles(services, list, actionFor(dialog));
+            verdict = AddSelectedFiles(services, list, actionFor(dialog));
             services.SetBusy(true);
         }
     }
@@ -138,6 +140,7 @@ void ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup)
     engine.setIncludeHiddenFiles(false);
     engine.setIncludeDirectoryEntries(false);
     engine.setIncludeVolumeLabel(false);
+    return verdict;
 }
 
 } // namespace operations

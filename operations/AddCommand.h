@@ -28,11 +28,12 @@ struct AddSetup
     std::function<void(TAddFilesDialog&)> Prepared;
 };
 
-void ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup);
+// Returns the verdict of the add: 0 success, 1 warning or nothing added, 2 failure.
+int ExplorerButton4Click(ExplorerServices& services, const AddSetup& setup);
 
 // Adds the named files and masks to the open archive with the engine's current options and
-// lists the archive again unless the engine failed outright.
-void AddSelectedFiles(ExplorerServices& services, const QStringList& Files, int Action);
+// lists the archive again unless the engine failed outright. Returns the verdict.
+int AddSelectedFiles(ExplorerServices& services, const QStringList& Files, int Action);
 
 // Appends "<folder>/<sub>/*.*" for every folder below Folder, deepest first (a folder's own
 // line follows the lines of its sub-folders); Folder itself gets none. Hidden folders are left

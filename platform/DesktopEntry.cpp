@@ -227,4 +227,16 @@ QString DesktopEntry::quoteExecArgument(const QString& argument)
     return quoted + u'"';
 }
 
+QString DesktopEntry::execValue(const QString& program, const QStringList& before,
+                                const QString& fileCode, const QStringList& after)
+{
+    QStringList arguments{quoteExecArgument(program)};
+    for (const QString& argument : before)
+        arguments.append(quoteExecArgument(argument));
+    arguments.append(fileCode);
+    for (const QString& argument : after)
+        arguments.append(quoteExecArgument(argument));
+    return escapeString(arguments.join(u' '));
+}
+
 } // namespace platform

@@ -43,6 +43,10 @@ public:
     // One argument written for an Exec value: '%' doubled, quoted when it holds a reserved
     // character. The Exec value made of these still needs escapeString.
     static QString quoteExecArgument(const QString& argument);
+    // A whole Exec value, escaped for the file: the program, the arguments before, the field
+    // code that stands for the file ("%f"), the arguments after.
+    static QString execValue(const QString& program, const QStringList& before,
+                             const QString& fileCode, const QStringList& after);
 
 private:
     struct Line

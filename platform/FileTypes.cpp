@@ -1,6 +1,7 @@
 #include "platform/FileTypes.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/FileManagerActions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -279,13 +280,17 @@ bool runQuietly(const QString& program, const QStringList& arguments)
 
 QString execLine(const QString& program, const QStringList& before, const QStringList& after)
 {
-    QStringList arguments{DesktopEntry::quoteExecArgument(program)};
-    for (const QString& argument : before)
-        arguments.append(DesktopEntry::quoteExecArgument(argument));
-    arguments.append(u"%f"_s);
-    for (const QString& argument : after)
-        arguments.append(DesktopEntry::quoteExecArgument(argument));
-    return DesktopEntry::escapeString(arguments.join(u' '));
+    return DesktopEntry::execValue(program, before, u"%f"_s, after);
+}
+
+// What a file of the type gets as the "new file" template: a zip archive with no entries (an
+// empty file is no archive, and file managers would not open it with the archive's program);
+// other types an empty file.
+QByteArray templateContents(const QString& mimeType)
+{
+    if (mimeType == u"application/zip")
+        return QByteArrayLiteral("PK\x05\x06") + QByteArray(18, '\0');
+    return {};
 }
 
 // What Icon= gets: an image file or theme name as given, else the type's own theme icon.
@@ -584,6 +589,28 @@ QString FileTypes::templatesFolder()
     return QDir::cleanPath(folder) == QDir::cleanPath(home) ? QString() : folder;
 }
 
+QStringList FileTypes::actionIdsFor(const DesktopAssociation& association)
+{
+    QStringList ids;
+    for (const DesktopAction& action : association.actions) {
+        QString id = slug(action.menuText);
+        if (id.isEmpty()) id = u"command"_s;
+        const QString base = id;
+        for (int n = 2; ids.contains(id); ++n)
+            id = base + u'-' + QString::number(n);
+        ids.append(id);
+    }
+    return ids;
+}
+
+QString FileTypes::actionExec(const QString& program, const DesktopAction& action,
+                              const QString& fileCode)
+{
+    const QStringList parameters = QProcess::splitCommand(action.parameters);
+    return action.parametersAfterFile ? DesktopEntry::execValue(program, {}, fileCode, parameters)
+                                      : DesktopEntry::execValue(program, parameters, fileCode, {});
+}
+
 QString FileTypes::desktopIdFor(const QString& keyName)
 {
     const QString base = slug(keyName);
@@ -630,22 +657,18 @@ bool FileTypes::registerAssociation(const DesktopAssociation& association) const
     // Shown for the type's files (Open With, actions), not as a second menu entry.
     entry.setValue(kDesktopEntry, u"NoDisplay"_s, u"true"_s);
     entry.setList(kDesktopEntry, u"MimeType"_s, {mimeType});
-    QStringList actionIds;
-    for (const DesktopAction& action : association.actions) {
-        QString actionId = slug(action.menuText);
-        if (actionId.isEmpty()) actionId = u"command"_s;
-        for (int n = 2; actionIds.contains(actionId); ++n)
-            actionId = slug(action.menuText) + u'-' + QString::number(n);
-        actionIds.append(actionId);
-        const QString group = u"Desktop Action "_s + actionId;
-        const QStringList parameters = QProcess::splitCommand(action.parameters);
+    const QStringList actionIds = actionIdsFor(association);
+    for (qsizetype i = 0; i < actionIds.size(); ++i) {
+        const DesktopAction& action = association.actions[i];
+        const QString group = u"Desktop Action "_s + actionIds[i];
         entry.setValue(group, u"Name"_s, DesktopEntry::escapeString(action.menuText));
-        entry.setValue(group, u"Exec"_s,
-                       action.parametersAfterFile ? execLine(association.program, {}, parameters)
-                                                  : execLine(association.program, parameters, {}));
+        entry.setValue(group, u"Exec"_s, actionExec(association.program, action, u"%f"_s));
     }
     if (!actionIds.isEmpty()) entry.setList(kDesktopEntry, u"Actions"_s, actionIds);
     ok = entry.save(applicationsFolder() + u'/' + id) && ok;
+    ok = FileManagerActions::write(association, mimeType,
+                                   desktopIconFor(association.iconPath, knownType)) &&
+         ok;
 
     DesktopEntry mimeApps = DesktopEntry::fromFile(mimeAppsPath());
     mimeApps.setList(kDefaultApplications, mimeType, {id});
@@ -661,7 +684,8 @@ bool FileTypes::registerAssociation(const DesktopAssociation& association) const
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
             QDir().mkpath(QFileInfo(path).absolutePath());
             QFile file(path);
-            ok = file.open(QIODevice::WriteOnly) && ok;
+            const QByteArray contents = templateContents(mimeType);
+            ok = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && ok;
         }
     }
     return ok;
@@ -685,15 +709,19 @@ bool FileTypes::unregisterAssociation(const DesktopAssociation& association, boo
 
     const QString desktopFile = applicationsFolder() + u'/' + id;
     if (QFileInfo::exists(desktopFile)) ok = QFile::remove(desktopFile) && ok;
+    ok = FileManagerActions::remove(association) && ok;
     if (QFile::exists(mimePackagePath(mimeType))) {
         ok = QFile::remove(mimePackagePath(mimeType)) && ok;
         updateMimeCache();
     }
     // Only the empty file we put there; a template the user has filled in stays.
     const QString path = templatePath(association);
-    const QFileInfo templateFile(path);
-    if (!path.isEmpty() && templateFile.isFile() && templateFile.size() == 0)
+    QFile templateFile(path);
+    if (!path.isEmpty() && QFileInfo(path).isFile() && templateFile.open(QIODevice::ReadOnly) &&
+        templateFile.size() <= 64 && templateFile.readAll() == templateContents(mimeType)) {
+        templateFile.close();
         ok = QFile::remove(path) && ok;
+    }
     return ok;
 }
 

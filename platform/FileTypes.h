@@ -109,20 +109,27 @@ public:
 
     // --- Our own association on the desktop --------------------------------------------------
     // Writes $XDG_DATA_HOME/applications/<id>.desktop (MimeType, Exec, one Desktop Action per
-    // command), makes it the default for the type in $XDG_CONFIG_HOME/mimeapps.list, gives an
+    // command), makes it the default for the type in $XDG_CONFIG_HOME/mimeapps.list, puts the
+    // commands into the file managers' context menus (FileManagerActions.h), gives an
     // extension the MIME database does not know a MIME type of its own (and updates the MIME
-    // cache), and, with showInNew, an empty template. Call notifyDesktop() afterwards.
+    // cache), and, with showInNew, an empty template (for zip, an archive with no entries).
+    // Call notifyDesktop() afterwards.
     // False when a file could not be written.
     bool registerAssociation(const DesktopAssociation& association) const;
     // removeAll false: drops only the default in mimeapps.list (the application stays
-    // installed). removeAll true: also removes the .desktop file, our MIME type and the
-    // template (only if it is still the empty file we made).
+    // installed). removeAll true: also removes the .desktop file, the context-menu files, our
+    // MIME type and the template (only if it is still the empty file we made).
     bool unregisterAssociation(const DesktopAssociation& association, bool removeAll) const;
     // Tells the desktop that associations changed: update-desktop-database on the
     // applications folder when both exist. Failure is ignored; waits at most a few seconds.
     static void notifyDesktop();
     // The desktop-file id used for a key name ("wintarn-win-tarn-zip-explorer.desktop").
     static QString desktopIdFor(const QString& keyName);
+    // One id per action, in order, made from its menu text ("extract-to"), unique.
+    static QStringList actionIdsFor(const DesktopAssociation& association);
+    // An action's Exec value: the program, its parameters on their side of the file's code.
+    static QString actionExec(const QString& program, const DesktopAction& action,
+                              const QString& fileCode);
     // A file name that has this extension (".txt" or "txt"), for the name-based calls.
     static QString nameWithExtension(const QString& extension);
     // The MIME type an association for this extension is registered under.

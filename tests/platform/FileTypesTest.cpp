@@ -17,6 +17,7 @@
 using namespace Qt::StringLiterals;
 using platform::DesktopApplication;
 using platform::DesktopAssociation;
+using platform::DesktopEntry;
 using platform::FileTypes;
 using testsupport::ScopedEnvironment;
 
@@ -209,6 +210,18 @@ TEST_F(FileTypesTest, AssociationIsWrittenForTheDesktopAndRemoved)
     EXPECT_TRUE(text.contains(u"Exec="_s + quoted + u" %f /WT_EXTRACT\n"_s));
     EXPECT_TRUE(text.contains(u"Exec="_s + quoted + u" /WT_TEST %f\n"_s));
     EXPECT_TRUE(text.contains(u"Actions=extract-to;test-archive;\n"_s));
+    // The file managers' commands keep a program path with a blank whole, parameters on their side.
+    const QString serviceMenu =
+        path(u"data/kio/servicemenus/wintarn-win-tarn-zip-explorer.desktop"_s);
+    EXPECT_EQ(
+        DesktopEntry::splitExec(
+            DesktopEntry::fromFile(serviceMenu).value(u"Desktop Action extract-to"_s, u"Exec"_s)),
+        (QStringList{program, u"%f"_s, u"/WT_EXTRACT"_s}));
+    const QString nemoAction =
+        path(u"data/nemo/actions/wintarn-win-tarn-zip-explorer-test-archive.nemo_action"_s);
+    EXPECT_EQ(DesktopEntry::splitExec(
+                  DesktopEntry::fromFile(nemoAction).value(u"Nemo Action"_s, u"Exec"_s)),
+              (QStringList{program, u"/WT_TEST"_s, u"%F"_s}));
 
     // The desktop now reports us, and the user's other lines are still there.
     EXPECT_EQ(types.defaultApplication(u"application/zip"_s).program, program);
@@ -217,7 +230,8 @@ TEST_F(FileTypesTest, AssociationIsWrittenForTheDesktopAndRemoved)
         << mimeApps.toStdString();
     const QString templateFile = path(u"home/Templates/Win Tarn File.zip"_s);
     EXPECT_TRUE(QFileInfo(templateFile).isFile());
-    EXPECT_EQ(QFileInfo(templateFile).size(), 0);
+    // An archive with no entries: an empty file would be no zip archive to the file managers.
+    EXPECT_EQ(readFile(templateFile), QByteArray("PK\x05\x06") + QByteArray(18, '\0'));
 
     // Dropping only the default keeps the application installed.
     ASSERT_TRUE(types.unregisterAssociation(association, false));
@@ -227,8 +241,8 @@ TEST_F(FileTypesTest, AssociationIsWrittenForTheDesktopAndRemoved)
     EXPECT_TRUE(QFileInfo::exists(templateFile));
 
     ASSERT_TRUE(types.unregisterAssociation(association, true));
-    EXPECT_FALSE(QFileInfo::exists(desktopFile));
-    EXPECT_FALSE(QFileInfo::exists(templateFile));
+    for (const QString& gone : {desktopFile, templateFile, serviceMenu, nemoAction})
+        EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
     EXPECT_FALSE(readFile(path(u"config/mimeapps.list"_s)).contains(id.toUtf8()));
     EXPECT_TRUE(readFile(path(u"config/mimeapps.list"_s)).contains("text/plain=vim.desktop;"));
 }
