@@ -12,7 +12,6 @@
 #include "explorer/PaneFocusMarker.h"
 #include "explorer/PathLabel.h"
 #include "explorer/StoredName.h"
-#include "explorer/SystemIcons.h"
 #include "explorer/TDetailListView.h"
 #include "explorer/TMainFileList.h"
 #include "explorer/TOptionForm.h"
@@ -35,6 +34,9 @@
 #include "platform/PrivateFolders.h"
 #include "platform/ProfileFile.h"
 #include "platform/SpecialFolders.h"
+#include "platform/SystemIcons.h"
+#include "templates/TTempManForm.h"
+#include "templates/TemplatesMenu.h"
 #include "ui_TExploreForm.h"
 #include "viewers/SetupProgram.h"
 #include "widgets/TAboutBox.h"
@@ -1254,8 +1256,10 @@ void TExploreForm::View1Click()
         items[style]->setChecked(style == m_list->viewStyle());
 }
 
-// The template folders' sub-menus after the separator are the templates feature's to fill.
-void TExploreForm::Templates1Click() {}
+void TExploreForm::Templates1Click()
+{
+    templates::Templates1Click(*this, *ui->Tools1, templates::TemplateStore(SettingsKey()));
+}
 
 void TExploreForm::PopupMenu1Popup()
 {
@@ -1374,7 +1378,10 @@ void TExploreForm::Password1Click()
 {
     operations::Password1Click(*this);
 }
-void TExploreForm::ManageTemplates1Click() {}
+void TExploreForm::ManageTemplates1Click()
+{
+    templates::ManageTemplates1Click(*this, templates::TemplateStore(SettingsKey()));
+}
 
 // --- Settings -------------------------------------------------------------------------------
 
