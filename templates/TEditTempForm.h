@@ -61,7 +61,7 @@ private:
 
     std::unique_ptr<Ui::TEditTempForm> ui;
     ExplorerServices& m_services;
-    const TemplateStore& m_store;
+    const TemplateStore m_store; // a copy: callers may hand a temporary
     QButtonGroup* m_method;
     QButtonGroup* m_compression;
 };

@@ -46,7 +46,7 @@ private:
 
     std::unique_ptr<Ui::TTempManForm> ui;
     ExplorerServices& m_services;
-    const TemplateStore& m_store;
+    const TemplateStore m_store; // a copy: callers may hand a temporary
     bool m_settingsMode = false;
 };
 

@@ -2,6 +2,7 @@
 // Edit and Delete through the editor and the confirmation.
 
 #include "TemplatesFixture.h"
+#include "templates/TEditTempForm.h"
 #include "templates/TTempManForm.h"
 #include "widgets/TPathTreeView.h"
 
