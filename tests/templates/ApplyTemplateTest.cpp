@@ -18,9 +18,6 @@ namespace {
 class ApplyTemplateTest : public TemplatesFixture
 {
 protected:
-    const QDateTime Old = QDateTime(QDate(1999, 6, 1), QTime(12, 0));
-    const QDateTime New = QDateTime(QDate(2020, 6, 1), QTime(12, 0));
-
     QMenu& templatesMenu() { return *control<QMenu>("Tools1"); }
     // Opens the Templates menu as a person would (it is rebuilt on opening).
     void openMenu() { Q_EMIT templatesMenu().aboutToShow(); }

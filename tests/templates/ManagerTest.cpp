@@ -2,6 +2,7 @@
 // Edit and Delete through the editor and the confirmation.
 
 #include "TemplatesFixture.h"
+#include "explorer/HelpWindow.h"
 #include "templates/TEditTempForm.h"
 #include "templates/TTempManForm.h"
 #include "widgets/TPathTreeView.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 using namespace Qt::StringLiterals;
 using platform::BoxAnswer;
@@ -170,5 +173,29 @@ TEST_F(ManagerTest, AddAndEditGoThroughTheEditor)
     });
     Q_EMIT lines().itemDoubleClicked(lines().item(0));
     EXPECT_TRUE(store().Read(u"weekly"_s).Move);
+    EXPECT_TRUE(m_dialogs.allAnswersUsed());
+}
+
+// Templates > Manage Templates shows the manager over the window; its Help and the editor's open
+// their topics of the guide.
+TEST_F(ManagerTest, OpensFromTheMenuAndHelpShowsItsTopics)
+{
+    // The heading at the top of the guide's window.
+    const auto helpTopic = [this] {
+        return form().helpWindow()
+                   ? form().helpWindow()->browser()->cursorForPosition(QPoint(4, 4)).block().text()
+                   : QString();
+    };
+    m_dialogs.driveDialog([](QDialog& manager) {
+        EXPECT_EQ(manager.metaObject()->className(), QByteArray("templates::TTempManForm"));
+        manager.findChild<QPushButton*>(u"NewButton1"_s)->click();
+        return int(QDialog::Accepted);
+    });
+    control<QAction>("ManageTemplates1")->trigger();
+    EXPECT_EQ(helpTopic(), u"Templates"_s);
+
+    templates::TEditTempForm editor(form(), store());
+    editor.findChild<QPushButton*>(u"NewButton5"_s)->click();
+    EXPECT_EQ(helpTopic(), u"Editing a template"_s);
     EXPECT_TRUE(m_dialogs.allAnswersUsed());
 }
