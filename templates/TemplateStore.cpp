@@ -156,8 +156,12 @@ bool TemplateStore::ReadList(const QString& name, QStringList& lines, QString* e
 {
     lines.clear();
     const QString path = ListFile(name);
+    if (!ValidName(name)) {
+        if (error) *error = name + u": not a name a template can have"_s;
+        return false;
+    }
     QFile file(path);
-    if (!ValidName(name) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         if (error) *error = path + u": "_s + file.errorString();
         return false;
     }

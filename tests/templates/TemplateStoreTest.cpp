@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using templates::TemplateSettings;
@@ -182,6 +183,22 @@ TEST_F(TemplateStoreTest, ListFilesReadBothSeparators)
     // A name that is no file name never reaches the disk.
     EXPECT_FALSE(store().WriteList(u"../escape"_s, {u"/a"_s}));
     EXPECT_FALSE(QFile::exists(store().listFolder() + u"/../escape.wtt"_s));
+}
+
+// A list is replaced by a complete new file, never rewritten in place: a second name of the old
+// file keeps the old list whole.
+TEST_F(TemplateStoreTest, ListsAreReplacedWhole)
+{
+    ASSERT_TRUE(store().WriteList(u"t"_s, {u"/old/one"_s, u"/old/two"_s}));
+    const QString list = store().ListFile(u"t"_s);
+    const QString second = path(u"second-name.wtt"_s);
+    ASSERT_EQ(::link(QFile::encodeName(list).constData(), QFile::encodeName(second).constData()),
+              0);
+    ASSERT_TRUE(store().WriteList(u"t"_s, {u"/new"_s}));
+    EXPECT_EQ(readFile(second), "/old/one\n/old/two\n");
+    EXPECT_EQ(readFile(list), "/new\n");
+    EXPECT_EQ(QDir(store().listFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"t.wtt"_s});
 }
 
 // Deleting the last template of a folder removes the folder; the value naming the folder stays.
