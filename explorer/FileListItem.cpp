@@ -1,7 +1,7 @@
 #include "explorer/FileListItem.h"
 
-#include "explorer/SystemIcons.h"
 #include "explorer/TWTFileItem.h"
+#include "platform/SystemIcons.h"
 
 #include <QLocale>
 

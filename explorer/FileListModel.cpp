@@ -1,8 +1,8 @@
 #include "explorer/FileListModel.h"
 
-#include "explorer/SystemIcons.h"
 #include "explorer/TWTFileItem.h"
-#include "explorer/TextOrder.h"
+#include "platform/SystemIcons.h"
+#include "platform/TextOrder.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "explorer/FolderNode.h"
 #include "explorer/FolderTreeModel.h"
-#include "explorer/SystemIcons.h"
+#include "platform/SystemIcons.h"
 
 FolderBoxModel::FolderBoxModel(FolderTreeModel& tree, QObject* parent)
     : QAbstractListModel(parent), m_tree(tree)

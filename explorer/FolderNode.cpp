@@ -1,6 +1,6 @@
 #include "explorer/FolderNode.h"
 
-#include "explorer/TextOrder.h"
+#include "platform/TextOrder.h"
 
 #include <algorithm>
 

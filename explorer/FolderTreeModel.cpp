@@ -1,7 +1,7 @@
 #include "explorer/FolderTreeModel.h"
 
 #include "explorer/FolderNode.h"
-#include "explorer/SystemIcons.h"
+#include "platform/SystemIcons.h"
 
 FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 

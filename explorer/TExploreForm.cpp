@@ -12,7 +12,6 @@
 #include "explorer/PaneFocusMarker.h"
 #include "explorer/PathLabel.h"
 #include "explorer/StoredName.h"
-#include "explorer/SystemIcons.h"
 #include "explorer/TDetailListView.h"
 #include "explorer/TMainFileList.h"
 #include "explorer/TOptionForm.h"
@@ -35,7 +34,10 @@
 #include "platform/PrivateFolders.h"
 #include "platform/ProfileFile.h"
 #include "platform/SpecialFolders.h"
+#include "platform/SystemIcons.h"
 #include "shell/CommandLine.h"
+#include "templates/TTempManForm.h"
+#include "templates/TemplatesMenu.h"
 #include "ui_TExploreForm.h"
 #include "viewers/SetupProgram.h"
 #include "widgets/TAboutBox.h"
@@ -1282,8 +1284,10 @@ void TExploreForm::View1Click()
         items[style]->setChecked(style == m_list->viewStyle());
 }
 
-// The template folders' sub-menus after the separator are the templates feature's to fill.
-void TExploreForm::Templates1Click() {}
+void TExploreForm::Templates1Click()
+{
+    templates::Templates1Click(*this, *ui->Tools1, templates::TemplateStore(SettingsKey()));
+}
 
 void TExploreForm::PopupMenu1Popup()
 {
@@ -1402,7 +1406,10 @@ void TExploreForm::Password1Click()
 {
     operations::Password1Click(*this);
 }
-void TExploreForm::ManageTemplates1Click() {}
+void TExploreForm::ManageTemplates1Click()
+{
+    templates::ManageTemplates1Click(*this, templates::TemplateStore(SettingsKey()));
+}
 
 // --- Settings -------------------------------------------------------------------------------
 

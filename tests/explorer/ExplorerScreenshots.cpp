@@ -13,6 +13,7 @@
 #include "explorer/TOptionForm.h"
 #include "explorer/UnattendedDialogHandler.h"
 #include "platform/Registry.h"
+#include "templates/TemplateStore.h"
 #include "widgets/TAboutBox.h"
 
 #include <QApplication>
@@ -59,6 +60,26 @@ void seedSettings(const QString& programFile)
     store.writeBool(HKLM, defaults, u"Comments"_s, true);
 }
 
+// Two template folders, so the Templates menu shows its folder sub-menus.
+void seedTemplates(const QString& programFile)
+{
+    const templates::TemplateStore store(ExplorerSettings::KeyFor(programFile));
+    const std::pair<QString, QString> seeds[] = {
+        {u"Weekly"_s, u"Backups"_s}, {u"Daily Run"_s, u"Backups"_s}, {u"Photos"_s, u"Pictures"_s}};
+    for (const auto& [name, folder] : seeds) {
+        store.Write(name, folder, {});
+        store.WriteList(name, {u"/home/ann/Documents/*.txt"_s});
+    }
+}
+
+// The first sub-menu of a menu (looked for once it is open: some are built on opening).
+QMenu* firstSubmenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        if (action->menu() != nullptr) return action->menu();
+    return nullptr;
+}
+
 // The window with its open menus (a menu and its open sub-menus) painted where they opened.
 QPixmap withMenus(TExploreForm& window, const QList<QMenu*>& menus)
 {
@@ -102,6 +123,7 @@ int main(int argc, char* argv[])
     }
     qputenv("WINTARN_REGISTRY", scratch.filePath(u"registry.db"_s).toUtf8());
     seedSettings(QCoreApplication::applicationFilePath());
+    seedTemplates(QCoreApplication::applicationFilePath());
     UnattendedDialogHandler unattended;
     platform::Dialogs::setHandler(&unattended);
 
@@ -125,15 +147,20 @@ int main(int argc, char* argv[])
         bar->setActiveAction(menu->menuAction());
         settle();
         saved &= save(withMenus(window, {menu}), output + u'/' + file + u".png"_s);
-        if (qstrcmp(name, "View1") == 0) {
-            auto* options = window.findChild<QMenu*>(u"options1"_s);
-            menu->setActiveAction(options->menuAction());
-            options->popup(
-                menu->mapToGlobal(menu->actionGeometry(options->menuAction()).topRight()));
+        // View > Options, and the first folder of the Templates menu.
+        const bool view = qstrcmp(name, "View1") == 0;
+        QMenu* submenu = view                           ? window.findChild<QMenu*>(u"options1"_s)
+                         : qstrcmp(name, "Tools1") == 0 ? firstSubmenu(menu)
+                                                        : nullptr;
+        const QString submenuFile = view ? u"view-options"_s : u"templates-folder"_s;
+        if (submenu != nullptr) {
+            menu->setActiveAction(submenu->menuAction());
+            submenu->popup(
+                menu->mapToGlobal(menu->actionGeometry(submenu->menuAction()).topRight()));
             settle();
-            saved &= save(withMenus(window, {menu, options}),
-                          output + u"/explorer-menu-view-options.png"_s);
-            options->hide();
+            saved &= save(withMenus(window, {menu, submenu}),
+                          output + u"/explorer-menu-"_s + submenuFile + u".png"_s);
+            submenu->hide();
         }
         menu->hide();
         settle();

@@ -5,7 +5,7 @@
 #include "explorer/DetailCellDelegate.h"
 #include "explorer/FolderNode.h"
 #include "explorer/TDetailListView.h"
-#include "explorer/TextOrder.h"
+#include "platform/TextOrder.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -24,6 +24,10 @@ class AddFixture : public OperationsFixture
 protected:
     AddFixture() { operations::TAddFilesDialog::forgetFolder(); }
 
+    // File dates older and newer than those of the archives the tests make.
+    const QDateTime Old = QDateTime(QDate(1999, 6, 1), QTime(12, 0));
+    const QDateTime New = QDateTime(QDate(2020, 6, 1), QTime(12, 0));
+
     // Queues the person's answer to the Add Files dialog.
     void queueAdd(const AddRequest& request);
     // Runs Add with the request.
@@ -35,7 +39,6 @@ protected:
     QByteArray entryData(const QString& archive, const QString& name);
     // unzip -v's method column per stored name.
     QMap<QString, QString> methods(const QString& archive);
-
 
     // A tmpfs of this size mounted on a test folder while the object lives (root only).
     struct Tmpfs

@@ -29,9 +29,6 @@ namespace {
 
 class AddTest : public AddFixture
 {
-protected:
-    const QDateTime Old = QDateTime(QDate(1999, 6, 1), QTime(12, 0));
-    const QDateTime New = QDateTime(QDate(2020, 6, 1), QTime(12, 0));
 };
 
 } // namespace

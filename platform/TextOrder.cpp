@@ -1,4 +1,4 @@
-#include "explorer/TextOrder.h"
+#include "platform/TextOrder.h"
 
 #include <QCollator>
 #include <QLocale>

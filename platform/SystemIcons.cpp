@@ -1,4 +1,4 @@
-#include "explorer/SystemIcons.h"
+#include "platform/SystemIcons.h"
 
 #include "platform/FileTypes.h"
 
