@@ -8,6 +8,7 @@
 #include "X11Session.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -116,8 +117,10 @@ protected:
         }
         return {};
     }
-    // Presses the left button at `from`, moves in steps to `to` and lets go there.
-    void dragWithMouse(const QPoint& from, const QPoint& to)
+    // Presses the left button at `from`, moves in steps to `to` and lets go there (after
+    // `beforeRelease`).
+    void dragWithMouse(const QPoint& from, const QPoint& to,
+                       const std::function<void()>& beforeRelease = {})
     {
         auto move = [&](const QPoint& at) {
             m_x.run(u"xdotool"_s,
@@ -130,11 +133,21 @@ protected:
         for (int step = 1; step <= Steps; ++step)
             move(from + (to - from) * step / Steps);
         QThread::msleep(300);
+        if (beforeRelease) beforeRelease();
         m_x.run(u"xdotool"_s, {u"mouseup"_s, u"1"_s});
     }
     QByteArray clipboard(const QString& format) const
     {
         return m_x.run(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, format});
+    }
+    // Files in wintarn's private folders.
+    QStringList privateFiles() const
+    {
+        QStringList files;
+        QDirIterator found(m_dir.filePath(u"tmp"_s), QDir::Files, QDirIterator::Subdirectories);
+        while (found.hasNext())
+            files << found.next();
+        return files;
     }
     QStringList entries(const QString& archive) const
     {
@@ -156,7 +169,8 @@ protected:
 
 } // namespace
 
-// The other program is offered a move; the file it takes is the entry, byte for byte.
+// Nothing is extracted while the pointer moves; the other program is offered a move, and the
+// file it takes at the drop is the entry, byte for byte.
 TEST_F(ShellX11Test, ADragFromTheListLeavesTheFileInAnotherProgram)
 {
     const QString dropped = m_dir.filePath(u"dropped"_s);
@@ -164,10 +178,14 @@ TEST_F(ShellX11Test, ADragFromTheListLeavesTheFileInAnotherProgram)
     const QPoint row = selectAllInList();
     ASSERT_FALSE(row.isNull()) << "no item of the list was selected";
     const QString target = startProbe(u"target"_s, dropped);
-    dragWithMouse(row, centre(target));
+    dragWithMouse(row, centre(target), [&] {
+        EXPECT_TRUE(X11Session::waitUntilIdle(m_explorer->pid(), 300, 5000));
+        EXPECT_EQ(privateFiles(), QStringList()) << "extracted before the drop";
+    });
     const QString marker = dropped + u"/.dropped"_s;
     ASSERT_TRUE(waitFor([&] { return QFile::exists(marker); })) << "nothing was dropped";
     EXPECT_EQ(readAll(marker), "move\nDATA.BIN\n");
+    EXPECT_EQ(privateFiles(), QStringList()) << "the file was moved out of the private folder";
     EXPECT_EQ(readAll(dropped + u"/DATA.BIN"_s), m_data);
     EXPECT_EQ(entries(m_archive), QStringList{u"DATA.BIN"_s}) << "a drag leaves the archive";
 }
