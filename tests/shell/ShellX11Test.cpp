@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -190,6 +191,56 @@ TEST_F(ShellX11Test, ADragFromTheListLeavesTheFileInAnotherProgram)
     EXPECT_EQ(entries(m_archive), QStringList{u"DATA.BIN"_s}) << "a drag leaves the archive";
 }
 
+// A real file manager: PCManFM shows a folder (titled after it), the entry is dropped in its window
+// and the file it moves there is the entry, byte for byte; the private folder is left empty.
+// (PCManFM asks for the files as soon as the pointer is over its window, so they are extracted
+// then.)
+TEST_F(ShellX11Test, ADragFromTheListIntoAFileManagerMovesTheFileThere)
+{
+    const QString folder = m_dir.filePath(u"Dropped Here"_s);
+    QDir().mkpath(folder);
+    const QPoint row = selectAllInList();
+    ASSERT_FALSE(row.isNull()) << "no item of the list was selected";
+    // A file manager of its own: its settings, and its single-instance socket, in the sandbox.
+    QProcessEnvironment environment = m_x.environment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString own = m_dir.filePath(u"fm-"_s + QString::fromLatin1(name));
+        QDir().mkpath(own);
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), own);
+    }
+    m_probe.setProcessEnvironment(environment);
+    m_probe.start(u"pcmanfm"_s, {folder});
+    if (!m_probe.waitForStarted(10000)) GTEST_SKIP() << "pcmanfm is not installed";
+    const QString window = m_x.waitForWindow(m_probe.processId(), u"^Dropped Here"_s);
+    ASSERT_FALSE(window.isEmpty()) << "PCManFM shows no window";
+    m_x.run(u"xdotool"_s, {u"windowsize"_s, u"--sync"_s, window, u"400"_s, u"400"_s});
+    place(window, 820, 100);
+    EXPECT_TRUE(X11Session::waitUntilIdle(m_probe.processId()));
+    // PCManFM answers each position with "not yet" while it waits for the list of files it asked
+    // for, and a drop on "not yet" is refused. The pointer rests over the window until it has the
+    // list, then moves a little, as a person's hand does, so that its last answer takes the drop.
+    const QPoint over = centre(window);
+    dragWithMouse(row, over, [&] {
+        EXPECT_TRUE(waitFor([&] { return !privateFiles().isEmpty(); }, 5000));
+        for (const QPoint& nudge : {QPoint(3, 0), QPoint(0, 0)}) {
+            m_explorer->idle();
+            EXPECT_TRUE(X11Session::waitUntilIdle(m_probe.processId(), 300, 5000));
+            const QPoint at = over + nudge;
+            m_x.run(u"xdotool"_s,
+                    {u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
+        }
+        m_explorer->idle();
+        EXPECT_TRUE(X11Session::waitUntilIdle(m_probe.processId(), 300, 5000));
+    });
+    const QString file = folder + u"/DATA.BIN"_s;
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(file).size() == m_data.size(); }))
+        << "PCManFM did not get the file";
+    EXPECT_TRUE(waitFor([&] { return privateFiles().isEmpty(); })) << "the file was copied";
+    EXPECT_EQ(readAll(file), m_data);
+    EXPECT_EQ(entries(m_archive), QStringList{u"DATA.BIN"_s});
+}
+
 TEST_F(ShellX11Test, FilesDraggedFromAnotherProgramReachTheDropWindow)
 {
     const QString file = m_dir.filePath(u"NEW.TXT"_s);
@@ -199,8 +250,8 @@ TEST_F(ShellX11Test, FilesDraggedFromAnotherProgramReachTheDropWindow)
     out.close();
     const QString source = startProbe(u"source"_s, file);
     const QRect explorer = m_x.geometry(m_window);
-    dragWithMouse(centre(source), explorer.topLeft() + QPoint(explorer.width() * 2 / 3,
-                                                              explorer.height() / 2));
+    dragWithMouse(centre(source),
+                  explorer.topLeft() + QPoint(explorer.width() * 2 / 3, explorer.height() / 2));
     const QString dropWindow = m_x.waitForWindow(m_explorer->pid(), u"^Drag Drop Add"_s);
     ASSERT_FALSE(dropWindow.isEmpty()) << "the drop window did not open";
     m_explorer->idle();
@@ -239,8 +290,8 @@ TEST_F(ShellX11Test, FilesPutOnTheClipboardByAnotherProgramArePasted)
         out.close();
         const QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
         m_xclip.setProcessEnvironment(m_x.environment());
-        m_xclip.start(u"xclip"_s, {u"-quiet"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, format,
-                                   u"-i"_s});
+        m_xclip.start(u"xclip"_s,
+                      {u"-quiet"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, format, u"-i"_s});
         ASSERT_TRUE(m_xclip.waitForStarted(5000));
         m_xclip.write(format == u"text/uri-list"_s ? uri + "\r\n" : "copy\n" + uri);
         m_xclip.waitForBytesWritten(5000);
