@@ -46,12 +46,11 @@ void ExplorerClipboard::ClipCopyBtnClick()
 }
 
 // The question of the Delete command is asked now; the entries go only once a paste has taken
-// their files. Answered no, the files are on the clipboard as a copy. An entry that shares its
-// file name with another one cut with it stays: only one of the two reached the clipboard.
+// their files. Answered no, the files are on the clipboard as a copy.
 void ExplorerClipboard::ClipCutBtnClick()
 {
     const QString archive = m_services.engine().ZipFileName();
-    Extracted extracted = extractSelected();
+    const Extracted extracted = extractSelected();
     if (extracted.Files.isEmpty()) return;
     m_cut.stop();
     const platform::BoxAnswer answer =
@@ -59,11 +58,7 @@ void ExplorerClipboard::ClipCutBtnClick()
                                   platform::BoxKind::Confirmation, platform::BoxButtons::OkCancel);
     const bool cut = answer == platform::BoxAnswer::Ok;
     DCClipboard1.PutFiles(extracted.Files, cut);
-    if (!cut) return;
-    QHash<QString, QStringList>& byFile = extracted.ByFile;
-    for (auto file = byFile.begin(); file != byFile.end();)
-        file = file.value().size() > 1 ? byFile.erase(file) : std::next(file);
-    m_cut.watch(archive, byFile);
+    if (cut) m_cut.watch(archive, extracted.ByFile);
 }
 
 void ExplorerClipboard::ClipPasteBtnClick()
