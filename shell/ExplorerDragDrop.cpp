@@ -43,8 +43,10 @@ ExplorerDragDrop::ExplorerDragDrop(ExplorerServices& services, const DragDropWid
         view->viewport()->installEventFilter(this);
 }
 
+// The window goes idle inside a drag out too, while both targets are to stay off.
 void ExplorerDragDrop::IdleUpdate()
 {
+    if (m_dragging) return;
     DragFilesTrg2.setEnabled(!m_services.engine().MultidiskMode());
 }
 
@@ -151,7 +153,9 @@ void ExplorerDragDrop::dragOut(QAbstractItemView* view)
     if (!PrepareDrag()) return;
     DragFilesTrg1.setEnabled(false);
     DragFilesTrg2.setEnabled(false);
+    m_dragging = true;
     const int result = DragFilesSrc1.Execute(view != nullptr ? view->viewport() : m_widgets.List);
+    m_dragging = false;
     if (result == TDragFilesSrc::drFailed)
         m_services.ShowMessageDlg(u"Something went wrong extracting and moving files!"_s,
                                   platform::BoxKind::Error);

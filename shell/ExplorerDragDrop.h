@@ -69,6 +69,7 @@ private:
     int DownX = -1;
     int DownY = -1;
     bool SkipDropExtract = false;
+    bool m_dragging = false;   // a drag out is under way
     bool m_pressKept = false;  // a press on one of several selected rows, kept from the view
     QStringList m_dragEntries; // stored names of the files being dragged
 };

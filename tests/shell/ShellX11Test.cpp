@@ -241,6 +241,29 @@ TEST_F(ShellX11Test, ADragFromTheListIntoAFileManagerMovesTheFileThere)
     EXPECT_EQ(entries(m_archive), QStringList{u"DATA.BIN"_s});
 }
 
+// A drag dropped back on wintarn's own tree, or cancelled with Escape over another program, asks
+// no one for the files: nothing is extracted, dropped or added.
+TEST_F(ShellX11Test, ADragBackOntoTheWindowOrCancelledExtractsNothing)
+{
+    const QString dropped = m_dir.filePath(u"dropped"_s);
+    QDir().mkpath(dropped);
+    const QPoint row = selectAllInList();
+    ASSERT_FALSE(row.isNull()) << "no item of the list was selected";
+    const QRect explorer = m_x.geometry(m_window);
+    dragWithMouse(row, explorer.topLeft() + QPoint(100, explorer.height() / 2));
+    m_explorer->idle();
+    EXPECT_TRUE(m_x.waitForWindow(m_explorer->pid(), u"^Drag Drop Add"_s, 1500).isEmpty());
+
+    const QString target = startProbe(u"target"_s, dropped);
+    // (xdotool's key --clearmodifiers would let go of the button first.)
+    dragWithMouse(row, centre(target), [&] { m_x.run(u"xdotool"_s, {u"key"_s, u"Escape"_s}); });
+    m_explorer->idle();
+    QThread::msleep(500);
+    EXPECT_FALSE(QFile::exists(dropped + u"/.dropped"_s));
+    EXPECT_EQ(privateFiles(), QStringList());
+    EXPECT_EQ(entries(m_archive), QStringList{u"DATA.BIN"_s});
+}
+
 TEST_F(ShellX11Test, FilesDraggedFromAnotherProgramReachTheDropWindow)
 {
     const QString file = m_dir.filePath(u"NEW.TXT"_s);
