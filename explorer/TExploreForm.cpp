@@ -36,6 +36,8 @@
 #include "platform/SpecialFolders.h"
 #include "platform/SystemIcons.h"
 #include "shell/CommandLine.h"
+#include "shell/ExplorerClipboard.h"
+#include "shell/ExplorerDragDrop.h"
 #include "templates/TTempManForm.h"
 #include "templates/TemplatesMenu.h"
 #include "ui_TExploreForm.h"
@@ -52,8 +54,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,6 +65,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 #include <QUrl>
 #include <QWindow>
 #include <stdexcept>
@@ -253,6 +256,18 @@ void TExploreForm::wireControls()
     marker->addPane(ui->RightPanel, ui->RightHdr);
     ui->ComboBox1->installEventFilter(this);
     // Asking the clipboard can wait on another program, so it is asked only when it changes.
+    m_clipboard = new shell::ExplorerClipboard(
+        *this,
+        [this](const QStringList& names) {
+            operations::DeleteEntries(*this, names, platform::Drives());
+        },
+        this);
+    shell::DragDropWidgets dragDrop;
+    dragDrop.Tree = ui->TreeView1;
+    dragDrop.List = m_list;
+    dragDrop.ListViews = {m_list->iconView(), m_list->reportView()};
+    dragDrop.AddCommand = [this] { ExplorerButton4Click(); };
+    m_dragDrop = new shell::ExplorerDragDrop(*this, dragDrop, this);
     m_clipboardHasFiles = clipboardHasFiles();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         m_clipboardHasFiles = clipboardHasFiles();
@@ -1159,6 +1174,7 @@ void TExploreForm::IdleUpdate()
 {
     updateStatusTexts();
     updateIdleButtons();
+    m_dragDrop->IdleUpdate();
     if (QAbstractButton* button = m_viewButtons->button(m_list->viewStyle()))
         button->setChecked(true);
     updateHeaders();
@@ -1231,10 +1247,7 @@ void TExploreForm::updateHeaders()
 
 bool TExploreForm::clipboardHasFiles()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr || !data->hasUrls()) return false;
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    return shell::TDCClipboard().FileCount() > 0;
 }
 
 void TExploreForm::ShowHintInStatus(const QString& hint)
@@ -1399,9 +1412,18 @@ viewers::ViewerSetup TExploreForm::viewerSetup()
 {
     return {SettingsKey(), [this](const QString& topic) { ShowHelpTopic(topic); }};
 }
-void TExploreForm::ClipCutBtnClick() {}
-void TExploreForm::ClipCopyBtnClick() {}
-void TExploreForm::ClipPasteBtnClick() {}
+void TExploreForm::ClipCutBtnClick()
+{
+    m_clipboard->ClipCutBtnClick();
+}
+void TExploreForm::ClipCopyBtnClick()
+{
+    m_clipboard->ClipCopyBtnClick();
+}
+void TExploreForm::ClipPasteBtnClick()
+{
+    m_clipboard->ClipPasteBtnClick();
+}
 void TExploreForm::Password1Click()
 {
     operations::Password1Click(*this);

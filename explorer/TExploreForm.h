@@ -41,6 +41,10 @@ class TExploreForm;
 namespace operations {
 class ZipFeedback;
 }
+namespace shell {
+class ExplorerClipboard;
+class ExplorerDragDrop;
+} // namespace shell
 
 class TExploreForm : public QMainWindow, public ExplorerServices
 {
@@ -277,6 +281,8 @@ private:
     platform::Registry m_registry;
     viewers::TATShell ATShell1; // the explorer's own association with zip archives
     HelpWindow* m_help = nullptr;
+    shell::ExplorerClipboard* m_clipboard = nullptr; // Cut, Copy, Paste
+    shell::ExplorerDragDrop* m_dragDrop = nullptr;   // drags out of the list, drops on the window
 
     // The tree being built while the archive is listed, and its folders by normalised path.
     std::unique_ptr<FolderNode> m_listingRoot;

@@ -29,29 +29,35 @@ void ExplorerButton5Click(ExplorerServices& services, const platform::Drives& dr
 {
     const QList<ExplorerListItem> selected = services.SelectedListItems();
     if (selected.isEmpty()) return;
-    TZipEngine& engine = services.engine();
     const BoxAnswer answer =
         services.ShowMessageDlg(u"Are you sure you want to delete selected files from archive?"_s,
                                 BoxKind::Confirmation, BoxButtons::OkCancel);
     if (answer == BoxAnswer::Ok) {
-        services.SetBusy(false);
-        if (services.Totals().FileCount == 1) {
-            DeleteArchive(services);
-        } else {
-            QStringList names;
-            for (const ExplorerListItem& item : selected)
-                if (item.isFile()) names << item.fullName();
-            engine.setFilesToProcess(names);
-            if (services.OnlyFloppies() && drives.isRemovable(engine.ZipFileName()))
-                engine.setUseTempFile(true);
-            services.setStatusText(u"Deleting selected files."_s);
-            QCoreApplication::processEvents();
-            services.ReportResult(engine.Delete(), u"deleting"_s);
-            services.setProgress(0);
-            services.RefreshContents();
-        }
-        services.SetBusy(true);
+        QStringList names;
+        for (const ExplorerListItem& item : selected)
+            if (item.isFile()) names << item.fullName();
+        DeleteEntries(services, names, drives);
     }
+}
+
+void DeleteEntries(ExplorerServices& services, const QStringList& names,
+                   const platform::Drives& drives)
+{
+    TZipEngine& engine = services.engine();
+    services.SetBusy(false);
+    if (services.Totals().FileCount == 1) {
+        DeleteArchive(services);
+    } else {
+        engine.setFilesToProcess(names);
+        if (services.OnlyFloppies() && drives.isRemovable(engine.ZipFileName()))
+            engine.setUseTempFile(true);
+        services.setStatusText(u"Deleting selected files."_s);
+        QCoreApplication::processEvents();
+        services.ReportResult(engine.Delete(), u"deleting"_s);
+        services.setProgress(0);
+        services.RefreshContents();
+    }
+    services.SetBusy(true);
     if (services.OnlyFloppies()) engine.setUseTempFile(false);
 }
 

@@ -2,10 +2,8 @@
 // large archive, and the keyboard paths through folders and panes, driven with xdotool and
 // checked in screen grabs taken with xwd.
 
-#include "ScopedEnvironment.h"
+#include "ExplorerProcess.h"
 #include "X11Session.h"
-#include "explorer/ExplorerSettings.h"
-#include "platform/Registry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,50 +69,14 @@ protected:
         QString reason;
         if (!m_x.start(&reason)) GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(m_dir.isValid());
-        m_registry.emplace("WINTARN_REGISTRY", m_dir.filePath(u"registry.db"_s).toUtf8());
-        // A store the program has saved settings in (no first-run question), comment box shown.
-        const platform::Registry store;
-        const QString key = ExplorerSettings::KeyFor(QStringLiteral(WINTARN_PROGRAM));
-        constexpr auto HKLM = platform::RegistryRoot::LocalMachine;
-        store.writeString(HKLM, key, u"Current Version"_s, ProgramVersion);
-        const QString defaults = ExplorerSettings::DefaultsKey(key);
-        store.writeBool(HKLM, defaults, u"Comments"_s, true);
-        store.writeBool(HKLM, defaults, u"SaveOnExit"_s, false);
-        store.writeInteger(HKLM, defaults, u"Width"_s, 760);
-        store.writeInteger(HKLM, defaults, u"Height"_s, 480);
+        m_explorer.emplace(m_x, m_dir.path());
         // The pointer rests off the window, where it raises no tool tip.
         m_x.run(u"xdotool"_s, {u"mousemove"_s, u"1279"_s, u"1023"_s});
     }
 
-    void TearDown() override
-    {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.kill();
-            m_program.waitForFinished(5000);
-        }
-    }
-
     // Starts wintarn on `archive` and waits for its window (titled after the archive) to idle.
-    QString startExplorer(const QString& archive)
-    {
-        QProcessEnvironment environment = m_x.environment();
-        for (const char* folder : {"home", "config", "data", "tmp"})
-            QDir().mkpath(m_dir.filePath(QString::fromLatin1(folder)));
-        environment.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
-        environment.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
-        environment.insert(u"XDG_DATA_HOME"_s, m_dir.filePath(u"data"_s));
-        environment.insert(u"WINTARN_TEMP_DIR"_s, m_dir.filePath(u"tmp"_s));
-        environment.insert(u"WINTARN_REGISTRY"_s, m_dir.filePath(u"registry.db"_s));
-        m_program.setProcessEnvironment(environment);
-        m_program.start(QStringLiteral(WINTARN_PROGRAM), {archive});
-        EXPECT_TRUE(m_program.waitForStarted(10000));
-        const QString window = m_x.waitForWindow(m_program.processId(),
-                                                 u"^Win Tarn - "_s + QFileInfo(archive).fileName());
-        EXPECT_FALSE(window.isEmpty()) << "no window titled after the archive";
-        idle();
-        return window;
-    }
-    void idle() { EXPECT_TRUE(X11Session::waitUntilIdle(m_program.processId())); }
+    QString startExplorer(const QString& archive) { return m_explorer->start(archive); }
+    void idle() { m_explorer->idle(); }
     // The keys, then the window's picture once the program is idle again.
     QImage afterKeys(const QString& window, const QString& keys)
     {
@@ -126,8 +88,7 @@ protected:
 
     X11Session m_x;
     QTemporaryDir m_dir;
-    std::optional<testsupport::ScopedEnvironment> m_registry;
-    QProcess m_program;
+    std::optional<ExplorerProcess> m_explorer;
 };
 
 TEST_F(X11WindowTest, OpeningAHundredThousandEntriesRepaintsTheWindow)
@@ -146,13 +107,13 @@ TEST_F(X11WindowTest, OpeningAHundredThousandEntriesRepaintsTheWindow)
     ASSERT_FALSE(before.isNull()) << "xwd gives no picture";
 
     m_x.key(u"F3"_s); // File > Open Archive
-    ASSERT_FALSE(m_x.waitForWindow(m_program.processId(), u"^Open Archive"_s).isEmpty());
+    ASSERT_FALSE(m_x.waitForWindow(m_explorer->pid(), u"^Open Archive"_s).isEmpty());
     m_x.type(big);
     m_x.key(u"Return"_s);
     QElapsedTimer sinceOpen;
     sinceOpen.start();
-    ASSERT_FALSE(m_x.waitForWindow(m_program.processId(), u"^Win Tarn - big.zip$"_s).isEmpty());
-    ASSERT_TRUE(X11Session::waitUntilIdle(m_program.processId()));
+    ASSERT_FALSE(m_x.waitForWindow(m_explorer->pid(), u"^Win Tarn - big.zip$"_s).isEmpty());
+    ASSERT_TRUE(X11Session::waitUntilIdle(m_explorer->pid()));
     // What the screen shows during the second after the program went idle, untouched from
     // outside ...
     QElapsedTimer sinceIdle;
@@ -190,7 +151,7 @@ TEST_F(X11WindowTest, OpeningAHundredThousandEntriesRepaintsTheWindow)
     EXPECT_EQ(shown, repainted) << "the window was not repainted after the listing";
     // A later Open dialog is drawn too.
     m_x.key(u"F3"_s);
-    const QString picker = m_x.waitForWindow(m_program.processId(), u"^Open Archive"_s);
+    const QString picker = m_x.waitForWindow(m_explorer->pid(), u"^Open Archive"_s);
     ASSERT_FALSE(picker.isEmpty());
     idle();
     EXPECT_GT(colourCount(m_x.grabWindow(picker)), 8) << "the dialog shows more than a blank";
@@ -230,6 +191,6 @@ TEST_F(X11WindowTest, KeyboardOpensFoldersGoesUpAndTabsThroughThePanes)
     m_x.key(u"ctrl+a"_s);
     m_x.type(u"Typed"_s);
     m_x.key(u"alt+F4"_s);
-    ASSERT_TRUE(m_program.waitForFinished(20000));
+    ASSERT_TRUE(m_explorer->process().waitForFinished(20000));
     EXPECT_EQ(archiveComment(archive), u"Typed"_s);
 }

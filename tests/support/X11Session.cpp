@@ -118,8 +118,8 @@ QString X11Session::waitForWindow(qint64 pid, const QString& titlePattern, int t
     QDeadlineTimer deadline(timeoutMs);
     do {
         const QByteArray found =
-            run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid),
-                               u"--name"_s, titlePattern});
+            run(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
+                               QString::number(pid), u"--name"_s, titlePattern});
         const QString first = QString::fromLatin1(found).section(u'\n', 0, 0).trimmed();
         if (!first.isEmpty()) return first;
         QThread::msleep(100);
