@@ -1,5 +1,6 @@
 #include "platform/FileTypes.h"
 
+#include "FileContents.h"
 #include "QtPrinters.h"
 #include "ScopedEnvironment.h"
 #include "platform/DesktopEntry.h"
@@ -31,19 +32,8 @@ QString temporaryTemplate()
     return base + u"/filetypes-XXXXXX"_s;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // The desktop's folders moved to a temp folder; the system's data folder stays readable
 // because the MIME database lives there.

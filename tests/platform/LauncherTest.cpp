@@ -1,5 +1,6 @@
 #include "platform/Launcher.h"
 
+#include "FileContents.h"
 #include "QtPrinters.h"
 #include "RecordingDialogHandler.h"
 #include "ScopedDialogHandler.h"
@@ -36,18 +37,11 @@ QString temporaryTemplate()
 
 void writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+    testsupport::writeFile(path, bytes);
+    if (executable) QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 // The desktop moved into a temp folder, with one application, "recorder", the default for
 // plain text: it writes its arguments, one a line, into a file, so a test sees what was opened.

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "FileContents.h"
 #include "QtPrinters.h"
 #include "ScopedEnvironment.h"
 
@@ -38,12 +39,7 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using testsupport::writeFile;
 
 class RegistryTest : public ::testing::Test
 {

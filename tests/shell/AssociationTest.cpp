@@ -4,6 +4,7 @@
 // Dolphin and Nemo read back in their formats. Another program owned ".zip" before.
 
 #include "ExplorerFixture.h"
+#include "FileContents.h"
 #include "explorer/ExplorerSettings.h"
 #include "explorer/TOptionForm.h"
 #include "platform/DesktopEntry.h"
@@ -42,19 +43,8 @@ const QList<Command> Commands{{u"Extract to ..."_s, u"/WT_EXTRACT"_s},
                               {u"Fix Archive"_s, u"/WT_FIX"_s},
                               {u"Update Date"_s, u"/WT_UPDATEDATE"_s}};
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 struct ToolRun
 {

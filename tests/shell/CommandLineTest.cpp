@@ -7,6 +7,7 @@
 #include "shell/CommandLine.h"
 
 #include "ExplorerFixture.h"
+#include "FileContents.h"
 #include "explorer/ExplorerSettings.h"
 #include "platform/Registry.h"
 #include "shell/EmptyArchive.h"
@@ -24,19 +25,8 @@ namespace {
 
 const QByteArray EmptyArchive = QByteArrayLiteral("PK\x05\x06") + QByteArray(18, '\0');
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 struct ProgramRun
 {

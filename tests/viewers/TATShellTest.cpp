@@ -1,5 +1,6 @@
 #include "viewers/TATShell.h"
 
+#include "FileContents.h"
 #include "QtPrinters.h"
 #include "RecordingDialogHandler.h"
 #include "ScopedDialogHandler.h"
@@ -44,13 +45,7 @@ QString temporaryTemplate()
     return base + u"/atshell-XXXXXX"_s;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using testsupport::writeFile;
 
 // Every key of the class root with its values, one line each, for comparing whole stores.
 QStringList dump(const Registry& registry, const QString& key = QString())
