@@ -10,6 +10,7 @@
 #include "name_filter.h"
 #include "operations.h"
 #include "result_codes.h"
+#include "split_writer.h"
 #include "unique_fd.h"
 #include "utf8.h"
 #include "volume_label.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +70,8 @@ public:
 
     std::uint32_t run()
     {
+        // Clearing disks is for removable disks only.
+        if (m_options.clear_disks) return result::no_access;
         std::uint32_t code =
             m_change.open(m_options.archive, !m_options.freshen, m_options.temp_folder);
         if (code == result::no_archive && m_options.freshen) return result::nothing_to_do;
@@ -264,8 +268,13 @@ private:
         std::uint64_t expected = m_change.archive().file_size;
         for (const add_item& i : m_items)
             expected += static_cast<std::uint64_t>(i.st.st_size) + 1024;
-        m_change.before_commit([this](archive_output& out) { return finish_directory(out); });
-        if (std::uint32_t code = m_change.open_zip(expected, !replaces); code != result::ok)
+        m_split_result.reset();
+        m_change.before_commit([this](archive_output& out) {
+            return finish_directory(out) && (!m_options.multidisk || keep_unsplit(out));
+        });
+        // A split set is laid out from a whole new archive, never written in place.
+        bool in_place = !replaces && !m_options.multidisk;
+        if (std::uint32_t code = m_change.open_zip(expected, in_place); code != result::ok)
             return code;
 
         std::vector<compress_input> inputs;
@@ -290,7 +299,35 @@ private:
         }
         std::uint32_t code = m_change.close_zip();
         pipeline.stop();
-        return code;
+        return m_split_result.value_or(code);
+    }
+
+    // The room of each volume: the fixed size of -s, else one volume for the whole archive.
+    std::uint64_t volume_room(std::uint32_t) const
+    {
+        return m_options.volume_size ? m_options.volume_size : UINT64_MAX;
+    }
+
+    // With multidisk: an archive that fits one volume is committed as it is (true); a larger
+    // one is laid out as a split set in place of the archive, and the whole archive written
+    // first is dropped (false, with the outcome in m_split_result).
+    bool keep_unsplit(archive_output& out)
+    {
+        cd_archive written;
+        if (!out.settle()) {
+            m_split_result = out.failure() ? out.failure() : result::no_access;
+            return false;
+        }
+        if (scan_archive(out.fd(), written) != scan_status::ok) {
+            m_split_result = result::bad_archive;
+            return false;
+        }
+        if (written.file_size <= volume_room(0)) return true;
+        split_settings settings;
+        settings.archive = m_change.path();
+        settings.room = [this](std::uint32_t disk) { return volume_room(disk); };
+        m_split_result = write_split_set(out.fd(), written, settings);
+        return false;
     }
 
     // Puts one item into the libzip handle with its name, data, time, attributes and method.
@@ -387,7 +424,8 @@ private:
     archive_change m_change;
     std::vector<add_item> m_items;
     bool m_skipped = false;
-    bool m_nothing_written = false; // every entry's file turned out unreadable
+    bool m_nothing_written = false;              // every entry's file turned out unreadable
+    std::optional<std::uint32_t> m_split_result; // the outcome of writing a split set
 };
 
 } // namespace
