@@ -9,6 +9,7 @@
 #include "file_walk.h"
 #include "name_filter.h"
 #include "operations.h"
+#include "removable_drive.h"
 #include "result_codes.h"
 #include "split_writer.h"
 #include "unique_fd.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -70,13 +72,16 @@ public:
 
     std::uint32_t run()
     {
-        // Clearing disks is for removable disks only.
-        if (m_options.clear_disks) return result::no_access;
+        std::string folder = folder_of(real_file_path(m_options.archive));
+        m_spanning = m_options.multidisk && on_removable_drive(folder);
+        // Clearing disks is for the disks of a spanned set only.
+        if (m_options.clear_disks && !m_spanning) return result::no_access;
         std::uint32_t code =
             m_change.open(m_options.archive, !m_options.freshen, m_options.temp_folder);
         if (code == result::no_archive && m_options.freshen) return result::nothing_to_do;
         if (code != result::ok) return code;
         if (m_options.names.empty()) return result::nothing_to_do;
+        if (m_spanning) m_change.write_temp_in(spanning_temp_folder());
 
         walk_result walked = walk();
         for (const auto& [path, reason] : walked.problems) {
@@ -302,10 +307,29 @@ private:
         return m_split_result.value_or(code);
     }
 
-    // The room of each volume: the fixed size of -s, else one volume for the whole archive.
+    // Spanning writes the whole new archive first where it does not take the disk's room.
+    std::string spanning_temp_folder() const
+    {
+        if (!m_options.temp_folder.empty()) return m_options.temp_folder;
+        const char* tmp = std::getenv("TMPDIR");
+        return tmp && *tmp ? tmp : "/tmp";
+    }
+
+    // The room of the volume about to be written: when spanning, the disk's free space less a
+    // reserve for the file system (after clearing it with -&); else the fixed size of -s, or
+    // one volume for the whole archive.
     std::uint64_t volume_room(std::uint32_t) const
     {
-        return m_options.volume_size ? m_options.volume_size : UINT64_MAX;
+        constexpr std::uint64_t reserve = 64 * 1024;
+        if (!m_spanning) return m_options.volume_size ? m_options.volume_size : UINT64_MAX;
+        std::string folder = folder_of(m_change.path());
+        if (m_options.clear_disks) remove_files_in(folder);
+        struct statvfs fs
+        {
+        };
+        if (::statvfs(folder.c_str(), &fs) != 0) return 0;
+        std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+        return free > reserve ? free - reserve : 0;
     }
 
     // With multidisk: an archive that fits one volume is committed as it is (true); a larger
@@ -326,6 +350,10 @@ private:
         split_settings settings;
         settings.archive = m_change.path();
         settings.room = [this](std::uint32_t disk) { return volume_room(disk); };
+        if (m_spanning)
+            settings.next_disk = [this](std::uint32_t number) {
+                return m_emit.new_disk(static_cast<std::int32_t>(number));
+            };
         m_split_result = write_split_set(out.fd(), written, settings);
         return false;
     }
@@ -426,6 +454,7 @@ private:
     bool m_skipped = false;
     bool m_nothing_written = false;              // every entry's file turned out unreadable
     std::optional<std::uint32_t> m_split_result; // the outcome of writing a split set
+    bool m_spanning = false; // -! on a removable drive: volumes as large as each disk allows
 };
 
 } // namespace

@@ -76,6 +76,7 @@ output_settings archive_change::settings(std::uint64_t expected_size, bool fresh
     settings.base = fresh ? 0 : m_archive.prefix;
     settings.temp_folder = m_temp_folder;
     settings.expected_size = expected_size;
+    settings.temp_away = m_temp_away;
     return settings;
 }
 

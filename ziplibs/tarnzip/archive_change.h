@@ -42,6 +42,13 @@ public:
     // archive_source). fresh: ignore the old contents (repair).
     std::uint32_t open_zip(std::uint64_t expected_size, bool in_place_allowed, bool fresh = false);
     zip_t* zip() const { return m_zip.get(); }
+    // The new archive is written in this folder, never beside the archive (whose disk is left
+    // whole for the volumes of a spanned set).
+    void write_temp_in(std::string folder)
+    {
+        m_temp_folder = std::move(folder);
+        m_temp_away = true;
+    }
     // A last look at the written archive before close_zip() commits it (archive_source).
     void before_commit(std::function<bool(archive_output&)> hook)
     {
@@ -66,6 +73,7 @@ private:
     archive_lock m_lock;
     cd_archive m_archive;
     bool m_new = false;
+    bool m_temp_away = false;
     std::unique_ptr<archive_output> m_output;
     std::unique_ptr<archive_source> m_source;
     zip_handle m_zip;

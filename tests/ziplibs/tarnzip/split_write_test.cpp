@@ -3,7 +3,9 @@
 #include "unzip_harness.h"
 #include "zip_test_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <sys/mount.h>
 
 namespace fs = std::filesystem;
 
@@ -113,6 +115,127 @@ TEST_F(split_write, StopLeavesNoVolumes)
     EXPECT_EQ(zip({"-s", "64k", "-r", "set.zip", "tree"}, &call), 190u);
     EXPECT_EQ(volumes(), std::vector<std::string>{"set.zip"});
     EXPECT_EQ(read_file("set.zip"), before);
+}
+
+// A 1 MiB tmpfs on usb/ that a drive table of the test's own makes a removable disk.
+class spanned_disk : public split_write
+{
+protected:
+    void SetUp() override
+    {
+        split_write::SetUp();
+        fs::create_directories("usb");
+        if (::mount("tmpfs", "usb", "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        m_mounted = true;
+        const fs::path drives = dir() / "drives";
+        put("drives/sys/devices/usb/block/sdb/removable", "1\n");
+        put("drives/sys/devices/usb/block/sdb/sdb1/partition", "1\n");
+        fs::create_directories(drives / "sys/dev/block");
+        fs::create_symlink(drives / "sys/devices/usb/block/sdb/sdb1",
+                           drives / "sys/dev/block/8:17");
+        put("drives/mountinfo", "1 0 254:0 / / rw - ext4 /dev/vda rw\n20 1 8:17 / " +
+                                    (dir() / "usb").string() + " rw - vfat /dev/sdb1 rw\n");
+        ::setenv("WINTARN_MOUNTINFO", (drives / "mountinfo").c_str(), 1);
+        ::setenv("WINTARN_SYSFS", (drives / "sys").c_str(), 1);
+        fs::create_directories("away");
+        put("tree/a.bin", noise(2500000, 81));
+        put("tree/b.bin", noise(2500000, 82));
+    }
+    void TearDown() override
+    {
+        ::unsetenv("WINTARN_MOUNTINFO");
+        ::unsetenv("WINTARN_SYSFS");
+        if (m_mounted) ::umount("usb");
+        split_write::TearDown();
+    }
+    // "Changes the disk": the volumes on it are carried away.
+    static void carry_volumes_away()
+    {
+        for (const auto& e : fs::directory_iterator("usb"))
+            if (e.path().filename().string().rfind("span.z", 0) == 0) {
+                fs::copy_file(e.path(), fs::path("away") / e.path().filename());
+                fs::remove(e.path());
+            }
+    }
+    static std::vector<int> asked(const std::vector<zip_message>& messages)
+    {
+        std::vector<int> out;
+        for (const zip_message& m : messages)
+            if (m.code == TARN_MSG_NEW_DISK) out.push_back(m.count);
+        return out;
+    }
+
+    bool m_mounted = false;
+};
+
+// 5 MB onto 1 MiB disks: each full volume is carried away when the next disk is asked for, and
+// the reading side asks for every one of them by number.
+TEST_F(spanned_disk, SpansDisksAndReadsThemBack)
+{
+    zip_call call;
+    call.stop_when = [](const zip_message& m) {
+        if (m.code == TARN_MSG_NEW_DISK) carry_volumes_away();
+        return false;
+    };
+    ASSERT_EQ(zip({"-!", "-0", "-r", "usb/span.zip", "tree"}, &call), 0u);
+    const std::vector<int> numbers = asked(call.messages);
+    ASSERT_GE(numbers.size(), 5u);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], static_cast<int>(i) + 2);
+    for (const auto& e : fs::directory_iterator("away"))
+        EXPECT_LE(fs::file_size(e.path()), 1u << 20);
+
+    // Read from another folder, where the asked volume is put each time.
+    fs::create_directories("read");
+    fs::copy_file("usb/span.zip", "read/span.zip");
+    unzip_call read;
+    read.stop_when = [](const message& m) {
+        if (m.code == TARN_MSG_NEW_DISK) {
+            std::string name =
+                "span.z" + std::string(m.count < 10 ? "0" : "") + std::to_string(m.count);
+            fs::rename(fs::path("away") / name, fs::path("read") / name);
+        }
+        return false;
+    };
+    ASSERT_EQ(read.run({"", "-!", "read/span.zip", "-d", "out"}), 0u);
+    std::vector<int> wanted;
+    for (const message& m : read.of(TARN_MSG_NEW_DISK))
+        wanted.push_back(m.count);
+    EXPECT_EQ(wanted.size(), numbers.size());
+    EXPECT_EQ(read_file("out/tree/a.bin"), read_file("tree/a.bin"));
+    EXPECT_EQ(read_file("out/tree/b.bin"), read_file("tree/b.bin"));
+    EXPECT_TRUE(sevenzip_tests("read/span.zip"));
+}
+
+// Cancel at the second disk question: nothing of the run is left on the disk in the drive.
+TEST_F(spanned_disk, CancelLeavesNoVolumeBehind)
+{
+    zip_call call;
+    int questions = 0;
+    call.stop_when = [&](const zip_message& m) {
+        if (m.code != TARN_MSG_NEW_DISK) return false;
+        carry_volumes_away();
+        return ++questions == 2;
+    };
+    EXPECT_EQ(zip({"-!", "-0", "-r", "usb/span.zip", "tree"}, &call), 190u);
+    EXPECT_TRUE(fs::is_empty("usb"));
+}
+
+// Clear Disks empties each disk's folder (not its subfolders) before a volume goes on it.
+TEST_F(spanned_disk, ClearDisksEmptiesEachDisk)
+{
+    put("usb/old.txt", std::string(600000, 'x'));
+    put("usb/keep/inner.txt", "inner");
+    zip_call call;
+    call.stop_when = [](const zip_message& m) {
+        if (m.code == TARN_MSG_NEW_DISK) carry_volumes_away();
+        return false;
+    };
+    ASSERT_EQ(zip({"-!", "-&", "-0", "-r", "usb/span.zip", "tree"}, &call), 0u);
+    EXPECT_FALSE(fs::exists("usb/old.txt"));
+    EXPECT_TRUE(fs::exists("usb/keep/inner.txt"));
+    EXPECT_TRUE(fs::exists("usb/span.zip"));
 }
 
 } // namespace
