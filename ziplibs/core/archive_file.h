@@ -26,6 +26,8 @@ public:
     bool size(std::uint64_t& out) const;
 
     const split_view* view() const { return m_view; }
+    // The plain file's descriptor; -1 for a split set's view.
+    int fd() const { return m_fd; }
 
 private:
     int m_fd = -1;

@@ -76,6 +76,15 @@ public:
         m_spanning = m_options.multidisk && on_removable_drive(folder);
         // Clearing disks is for the disks of a spanned set only.
         if (m_options.clear_disks && !m_spanning) return result::no_access;
+        // A split set is added to as one archive, and written again as a set.
+        if (m_options.multidisk) {
+            split_view::ask_fn ask;
+            if (m_emit.listens())
+                ask = [this](std::uint32_t number) {
+                    return m_emit.new_disk(static_cast<std::int32_t>(number));
+                };
+            m_change.read_split_sets(std::move(ask));
+        }
         std::uint32_t code =
             m_change.open(m_options.archive, !m_options.freshen, m_options.temp_folder);
         if (code == result::no_archive && m_options.freshen) return result::nothing_to_do;

@@ -93,6 +93,14 @@ TEST_F(split_write, ExistingEntriesGoIntoTheSet)
     ASSERT_EQ(zip({"-s", "64k", "-r", "set.zip", "tree"}), 0u);
     EXPECT_GE(volumes().size(), 3u);
     EXPECT_TRUE(extracts_whole({"-!"}));
+
+    // Adding to a split set reads it in place and writes the whole set again.
+    put("later.txt", sample_text(50000, 73));
+    EXPECT_EQ(zip({"set.zip", "later.txt"}), 410u); // without multidisk
+    ASSERT_EQ(zip({"-s", "64k", "set.zip", "later.txt"}), 0u);
+    EXPECT_TRUE(extracts_whole({"-!"}));
+    EXPECT_EQ(read_file("out/later.txt"), read_file("later.txt"));
+    EXPECT_TRUE(sevenzip_tests("set.zip"));
 }
 
 // Clearing disks is for removable drives: on a fixed one it is refused before anything is
