@@ -762,7 +762,12 @@ void TExploreForm::ReadContents()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_sincePendingMessages.start();
-    const int result = MainZip.List();
+    int result = MainZip.List();
+    // A split set is read in multidisk mode, whose rules then hold while it stays open.
+    if (result == 410 && !MainZip.MultidiskMode()) {
+        MainZip.setMultidiskMode(true);
+        result = MainZip.List();
+    }
     QApplication::restoreOverrideCursor();
     m_listingFolders = QHash<QString, FolderNode*>();
     m_lastFolderNode = nullptr;

@@ -106,8 +106,21 @@ void TInstallEngine::UnpackSetupLibrary()
     m_setupZip.setZipFileName(library);
     m_setupZip.setExtractDirectory(m_workFolder);
     m_setupZip.setOverwrite(zowAlways);
-    m_setupZip.setFilesToProcess({QStringLiteral("*.*")});
-    ReportInstallResult(m_setupZip.Extract(0), QStringLiteral("Preparing to run setup"));
+    const int result = ReadingSplitSets([this] {
+        m_setupZip.setFilesToProcess({QStringLiteral("*.*")});
+        return m_setupZip.Extract(0);
+    });
+    ReportInstallResult(result, QStringLiteral("Preparing to run setup"));
+}
+
+int TInstallEngine::ReadingSplitSets(const std::function<int()>& call)
+{
+    int result = call();
+    if (result == 410 && !m_setupZip.MultidiskMode()) {
+        m_setupZip.setMultidiskMode(true);
+        result = call();
+    }
+    return result;
 }
 
 bool TInstallEngine::ReadSetupScript()
@@ -161,9 +174,11 @@ bool TInstallEngine::ListInstallLibrary()
     InstallSize = 0;
     EntryCount = 0;
     m_listing = true;
-    m_setupZip.setFilesToProcess({QStringLiteral("*.*")});
     m_setupZip.setZipFileName(library);
-    const int result = m_setupZip.List();
+    const int result = ReadingSplitSets([this] {
+        m_setupZip.setFilesToProcess({QStringLiteral("*.*")});
+        return m_setupZip.List();
+    });
     m_listing = false;
     if (result < 100) return true;
     // A missing reading library says so, rather than blaming install.lib.
@@ -268,8 +283,11 @@ void TInstallEngine::ExtractFiles()
         if (step.which != 1) QDir().mkpath(step.folder);
         m_setupZip.setExtractDirectory(step.folder);
         m_setupZip.setOverwrite(zowAlways);
-        ExtractList(step.which);
-        ReportInstallResult(m_setupZip.Extract(0), QStringLiteral("extracting "));
+        const int result = ReadingSplitSets([&] {
+            ExtractList(step.which);
+            return m_setupZip.Extract(0);
+        });
+        ReportInstallResult(result, QStringLiteral("extracting "));
     }
     m_extracting = false;
 }

@@ -117,6 +117,9 @@ public:
 
 private:
     int DiskUsed() const;
+    // Runs call (which sets the files to process and calls the engine); a setup library kept as
+    // a split set (410) is read again in multidisk mode.
+    int ReadingSplitSets(const std::function<int()>& call);
     void ShowProgress();
     bool MakeFolder(const QString& folder);
 

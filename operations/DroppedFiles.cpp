@@ -40,10 +40,14 @@ void offerForAdding(ExplorerServices& services, const QStringList& Files,
             engine.setIncludeVolumeLabel(chosen.VolumeLabel);
             engine.setIncludeHiddenFiles(chosen.Hidden);
             engine.setRecurse(chosen.Recurse);
+            // The floppy boxes (checked only for a removable drive) span the archive over disks,
+            // as the Add dialog's do: spanning always adds.
+            engine.setMultidiskMode(chosen.Span);
+            engine.setClearDisks(chosen.Clear);
             if (services.OnlyFloppies() && drives.isRemovable(chosen.Archive))
                 engine.setUseTempFile(true);
             if (chosen.ActionLine >= 0 && !chosen.Files.isEmpty())
-                AddSelectedFiles(services, chosen.Files, chosen.ActionLine);
+                AddSelectedFiles(services, chosen.Files, chosen.Span ? 0 : chosen.ActionLine);
             else if (chosen.Archive != openBefore)
                 services.RefreshContents(); // show the archive now named, unchanged
             // What the window chose for the tree and hidden files holds for this add only, so
@@ -52,6 +56,7 @@ void offerForAdding(ExplorerServices& services, const QStringList& Files,
             engine.setIncludeHiddenFiles(false);
             engine.setIncludeDirectoryEntries(false);
             engine.setIncludeVolumeLabel(false);
+            engine.setClearDisks(false);
         }
     }
     engine.setMoveFiles(movedBefore);

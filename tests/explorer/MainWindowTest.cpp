@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QTreeView>
@@ -308,4 +309,39 @@ TEST_F(MainWindowTest, ToolPicturesHaveOneSizeAndAClearDisabledForm)
         ++checked;
     }
     EXPECT_GE(checked, 20);
+}
+
+// A split set is listed in multidisk mode (without the box of result 410), which then locks
+// the commands that would change it; a volume that is not there is asked for.
+TEST_F(MainWindowTest, SplitSetIsListedInMultidiskMode)
+{
+    QByteArray noise(200000, '\0');
+    QRandomGenerator random(17);
+    for (char& c : noise)
+        c = static_cast<char>(random.generate());
+    for (const auto& [name, content] :
+         {std::pair{u"big.bin"_s, noise}, std::pair{u"small.txt"_s, QByteArray("small")}}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(folder());
+    zip.start(u"zip"_s, {u"-q"_s, u"-s"_s, u"64k"_s, u"split.zip"_s, u"big.bin"_s, u"small.txt"_s});
+    ASSERT_TRUE(zip.waitForFinished() && zip.exitCode() == 0);
+    ASSERT_TRUE(QFile::exists(path(u"split.z03"_s)));
+
+    TExploreForm& window = openArchive(path(u"split.zip"_s));
+    window.IdleUpdate();
+    EXPECT_EQ(m_dialogs.boxTexts(), QStringList());
+    EXPECT_TRUE(window.engine().MultidiskMode());
+    EXPECT_EQ(captions(), (QStringList{u"big.bin"_s, u"small.txt"_s}));
+    EXPECT_FALSE(control<QToolButton>("ExplorerButton4")->isEnabled()); // Add
+
+    ASSERT_TRUE(QFile::rename(path(u"split.z02"_s), path(u"away.z02"_s)));
+    m_dialogs.answerBoxes({BoxAnswer::Cancel});
+    window.SetArchive(path(u"split.zip"_s));
+    window.RefreshContents();
+    ASSERT_FALSE(m_dialogs.boxTexts().isEmpty());
+    EXPECT_EQ(m_dialogs.boxTexts().first(), u"Please insert disk #2 of the set."_s);
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cstdlib>
 #include <limits>
 #include <sys/mount.h>
@@ -419,4 +420,41 @@ TEST_F(InstallEngineTest, AWorkFolderLeftBehindIsReusedOnlyWhenItIsPrivate)
                                 QStringLiteral("Trying to recover from aborted installation")}}));
     engine.CleanUp();
     EXPECT_FALSE(QFileInfo::exists(left));
+}
+
+// An install library kept as a split set (install.z01 ... install.lib) is listed and extracted
+// in multidisk mode.
+TEST_F(InstallEngineTest, SplitInstallLibraryIsReadInMultidiskMode)
+{
+    QByteArray noise(200000, '\0');
+    QRandomGenerator random(23);
+    for (char& c : noise)
+        c = static_cast<char>(random.generate());
+    writeFile(root() + QStringLiteral("/prog.bin"), noise);
+    const QString zip = QStringLiteral("cd '%1' && zip -q -s 64k '%2/install.zip' prog.bin && mv "
+                                       "'%2/install.zip' '%2/install.lib'")
+                            .arg(root(), setupFolder());
+    ASSERT_EQ(std::system(zip.toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(QFileInfo::exists(setupFolder() + QStringLiteral("/install.z03")));
+    makeSetupLibrary({{QStringLiteral("license.txt"), "You may.\n"}});
+    writeFile(setupFolder() + QStringLiteral("/setup.inf"),
+              "[Product]\nName=Split\nVersion=1\nVendor=Acme\nDestDir=C:\\Split\n"
+              "[InstallFiles]\nFile0=prog.bin\n");
+
+    TInstallEngine engine(setupFolder());
+    ASSERT_TRUE(engine.PrepareWorkFolder());
+    engine.UnpackSetupLibrary();
+    ASSERT_TRUE(engine.ReadSetupScript());
+    ASSERT_TRUE(engine.ListInstallLibrary());
+    EXPECT_EQ(engine.InstallSize, noise.size());
+    ASSERT_EQ(engine.CheckDestination(), 0);
+    engine.ExtractFiles();
+    QFile installed(engine.Settings.DestDir + QStringLiteral("/prog.bin"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), noise);
+    installed.close();
+    installed.remove();
+    engine.Finished = true;
+    engine.CleanUp();
+    EXPECT_TRUE(m_dialogs.boxTexts().isEmpty()) << m_dialogs.boxTexts().join(u'|').toStdString();
 }

@@ -212,3 +212,20 @@ TEST_F(DropTest, UnreadableSourceIsSkippedAndTheArchiveStaysAsItWas)
     EXPECT_EQ(readFile(archive), before);
     EXPECT_FALSE(form().Busy());
 }
+
+// "Span disks" in the drop window adds in multidisk mode (kept afterwards, as after the Add
+// dialog), and "Clear disks" holds for that add only.
+TEST_F(DropTest, SpanDisksAddsInMultidiskMode)
+{
+    const platform::Drives drives = removableDrives();
+    const QString archive = path(u"usb/span.zip"_s);
+    QFile::rename(makeArchive(u"span.zip"_s, {{u"X.TXT"_s, "x"}}), archive);
+    writeFile(path(u"src/a.txt"_s), "a");
+    openArchive(archive);
+    queueDrop([](QDialog& dialog) { check(dialog, "Spanbox", true); });
+    operations::AddDroppedFiles(form(), {path(u"src/a.txt"_s)}, &drives);
+    EXPECT_TRUE(form().engine().MultidiskMode());
+    EXPECT_FALSE(form().engine().ClearDisks());
+    EXPECT_EQ(entries(archive), (QStringList{u"X.TXT"_s, u"a.txt"_s}));
+    EXPECT_EQ(captions(), (QStringList{u"X.TXT"_s, u"a.txt"_s}));
+}

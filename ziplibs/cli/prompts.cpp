@@ -118,4 +118,13 @@ void prompts::password_rejected()
     m_remembered_password.clear();
 }
 
+bool prompts::volume_in_place(std::int32_t number)
+{
+    const std::string which = number == 0 ? "the last volume" : "volume " + std::to_string(number);
+    const auto answer =
+        m_term.ask(which + " of " + display_name(m_archive_name) +
+                   " is missing: put it in the archive's folder and press Enter (q stops): ");
+    return answer && (answer->empty() || (answer->front() != 'q' && answer->front() != 'Q'));
+}
+
 } // namespace tarn::cli

@@ -27,6 +27,10 @@ public:
     // The library skipped an entry for want of a valid password: the remembered one is wrong.
     void password_rejected();
 
+    // A volume of a split set is missing (number 0: the last one): true once the user says it
+    // is in place, false to stop (q, or no answer).
+    bool volume_in_place(std::int32_t number);
+
 private:
     enum class standing_answer { none, replace_all, keep_all };
 

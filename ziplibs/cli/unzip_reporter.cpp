@@ -69,6 +69,9 @@ int32_t unzip_reporter::handle(int32_t message, void* data)
     case TARN_MSG_PASSWORD:
         m_questions.answer_password(*static_cast<tarn_password*>(data));
         break;
+    case TARN_MSG_NEW_DISK:
+        if (!m_questions.volume_in_place(*static_cast<const int32_t*>(data))) return 1;
+        break;
     default:
         break;
     }

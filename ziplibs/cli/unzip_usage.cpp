@@ -24,6 +24,9 @@ Extraction:
   -f          only refresh files that exist and are older
   -u          refresh older files and extract new ones
   -x pat...   leave out the entries matching the patterns
+Split sets:
+  -!          read a split set (name.z01, name.z02 ... name.zip) as one archive;
+              a volume missing from its folder is asked for (Enter when it is there)
 Program:
   -P password decrypt with this password (asked on the terminal when needed)
   -q          quiet: print only problems and the test verdict

@@ -11,7 +11,7 @@ namespace {
 
 const switch_letters& zip_letters()
 {
-    static const switch_letters letters{"fue0123456789mSDrjg$!&dFozqh", "bntP", {"-FF"}};
+    static const switch_letters letters{"fue0123456789mSDrjg$!&dFozqh", "bntPs", {"-FF"}};
     return letters;
 }
 
@@ -82,7 +82,8 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
                 continue;
             }
             std::string value;
-            if (s.letter == 'b' || s.letter == 'n' || s.letter == 't' || s.letter == 'P') {
+            if (s.letter == 'b' || s.letter == 'n' || s.letter == 't' || s.letter == 's' ||
+                s.letter == 'P') {
                 const bool follows = group.value_follows && k + 1 == group.switches.size();
                 if (follows && i + 1 >= argc) {
                     line.error = s.text + " needs a value";
@@ -98,7 +99,8 @@ zip_command_line parse_zip_command_line(int argc, const char* const* argv)
             line.encrypt = line.encrypt || s.letter == 'e';
             note_mode(line, s);
             switches.push_back(s.text);
-            if (s.letter == 'b' || s.letter == 'n' || s.letter == 't') switches.push_back(value);
+            if (s.letter == 'b' || s.letter == 'n' || s.letter == 't' || s.letter == 's')
+                switches.push_back(value);
         }
     }
     // As with zip, a password given when adding means the files are to be encrypted with it.

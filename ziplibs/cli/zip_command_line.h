@@ -12,7 +12,7 @@ enum class zip_mode { add, remove, fix, date, comment };
 // As with zip, switches group behind one '-' ("-rq", "-r9"), may stand after the archive and the
 // names too (a switch ends an -i or -x list), "--" ends the switches, and a new archive's name
 // without a suffix gets ".zip". -P, -q and --help belong to the program; every other switch goes
-// to the library (with the value after -b, -n and -t), which decides what it means.
+// to the library (with the value after -b, -n, -s and -t), which decides what it means.
 struct zip_command_line
 {
     zip_mode mode = zip_mode::add;

@@ -27,6 +27,8 @@ Adding (no operation switch):
   -t mmddyy   leave out files modified before that date
   -$          add the volume label of the first file's file system
   -b folder   write the new archive there when the archive's disk has no room
+  -s size     write the archive as a split set of volumes of that size
+              (name.z01, name.z02 ... name.zip; k, m, g suffixes; at least 64k)
   -i pat...   only files matching the patterns;  -x pat...  leave those out
 Other operations:
   -d          delete the named entries (patterns allowed)

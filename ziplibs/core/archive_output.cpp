@@ -85,6 +85,7 @@ bool archive_output::fail(std::uint32_t code)
 std::string archive_output::choose_temp_folder() const
 {
     std::string beside = folder_of(m_settings.archive);
+    if (m_settings.temp_away) return m_settings.temp_folder;
     if (m_settings.temp_folder.empty() || has_room(beside, m_settings.expected_size)) return beside;
     return m_settings.temp_folder;
 }

@@ -25,6 +25,7 @@ struct output_settings
     std::uint64_t base = 0;          // stub bytes kept in front
     std::string temp_folder;         // -b; empty: none
     std::uint64_t expected_size = 0; // estimate of the new archive, for the room check
+    bool temp_away = false;          // always in temp_folder (the archive's disk is for a set)
 };
 
 class archive_output

@@ -10,18 +10,16 @@
 
 namespace tarn {
 
-archive_source::archive_source(int read_fd, std::uint64_t base, archive_output& output)
-    : m_fd(read_fd), m_base(base), m_output(output)
+archive_source::archive_source(archive_file file, std::uint64_t base, archive_output& output)
+    : m_file(file), m_base(base), m_output(output)
 {
     zip_error_init(&m_error);
+    std::uint64_t size = 0;
+    if (m_file.size(size)) m_size = size > base ? size - base : 0;
     struct stat st
     {
     };
-    if (::fstat(m_fd, &st) == 0) {
-        std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-        m_size = size > base ? size - base : 0;
-        m_mtime = st.st_mtim.tv_sec;
-    }
+    if (m_file.fd() >= 0 && ::fstat(m_file.fd(), &st) == 0) m_mtime = st.st_mtim.tv_sec;
 }
 
 zip_source_t* archive_source::create(zip_error_t* error)
@@ -46,7 +44,7 @@ zip_int64_t archive_source::read(void* data, zip_uint64_t len)
             std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(read_ahead, m_size - at));
             m_window.resize(want);
-            if (!pread_all(m_fd, m_window.data(), want, m_base + at)) {
+            if (!m_file.read_all(m_window.data(), want, m_base + at)) {
                 m_window.clear();
                 zip_error_set(&m_error, ZIP_ER_READ, errno);
                 return -1;

@@ -1,6 +1,7 @@
 // The zip_source libzip opens and writes the archive through.
 //
-// Reading is a window [base, end of file) of the archive open on read_fd (base skips a stub).
+// Reading is a window [base, end of file) of the archive (base skips a stub), which may be the
+// joined view of a split set.
 // Writing goes to an archive_output: a rewrite, or in place when the operation allows it and
 // libzip offers to keep a prefix (ZIP_SOURCE_BEGIN_WRITE_CLONING, used by libzip when every
 // existing entry stays where it is). An offered prefix shorter than clone_minimum (the end of the
@@ -10,6 +11,7 @@
 // zip_source_t handle.
 #pragma once
 
+#include "archive_file.h"
 #include "archive_output.h"
 
 #include <cstdint>
@@ -23,7 +25,7 @@ namespace tarn {
 class archive_source
 {
 public:
-    archive_source(int read_fd, std::uint64_t base, archive_output& output);
+    archive_source(archive_file file, std::uint64_t base, archive_output& output);
     archive_source(const archive_source&) = delete;
     archive_source& operator=(const archive_source&) = delete;
 
@@ -49,7 +51,7 @@ private:
 
     static constexpr std::size_t read_ahead = 1u << 20;
 
-    int m_fd;
+    archive_file m_file;
     std::uint64_t m_base;
     std::vector<std::uint8_t> m_window; // bytes [m_window_start, +size) of the archive proper
     std::uint64_t m_window_start = 0;

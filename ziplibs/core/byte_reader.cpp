@@ -1,8 +1,6 @@
 #include "byte_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 namespace tarn {
 
@@ -17,9 +15,7 @@ std::span<const std::uint8_t> positional_reader::view(std::uint64_t offset, std:
     m_buffer.resize(want);
     std::size_t got = 0;
     while (got < want) {
-        ssize_t r =
-            ::pread(m_fd, m_buffer.data() + got, want - got, static_cast<off_t>(offset + got));
-        if (r < 0 && errno == EINTR) continue;
+        std::int64_t r = m_file.read_some(m_buffer.data() + got, want - got, offset + got);
         if (r <= 0) {
             if (r < 0) m_failed = true;
             break;

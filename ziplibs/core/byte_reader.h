@@ -1,10 +1,12 @@
-// Little-endian field access and a buffered positional reader over a file descriptor.
+// Little-endian field access and a buffered positional reader over an archive file.
 //
 // positional_reader::view(offset, n) returns a view of n bytes at offset, valid until the next
 // call, or an empty view when the file holds fewer bytes there. n is at most max_view; the
 // reader reads `fill` bytes ahead and never allocates more than the larger of the two, whatever
 // an archive declares.
 #pragma once
+
+#include "archive_file.h"
 
 #include <cstdint>
 #include <span>
@@ -56,8 +58,8 @@ public:
 
     static constexpr std::size_t default_fill = 64 * 1024;
 
-    positional_reader(int fd, std::uint64_t file_size, std::size_t fill = default_fill)
-        : m_fd(fd), m_size(file_size), m_fill(fill)
+    positional_reader(archive_file file, std::uint64_t file_size, std::size_t fill = default_fill)
+        : m_file(file), m_size(file_size), m_fill(fill)
     {
     }
 
@@ -66,7 +68,7 @@ public:
     bool failed() const { return m_failed; } // an I/O error, as opposed to a short file
 
 private:
-    int m_fd;
+    archive_file m_file;
     std::uint64_t m_size;
     std::size_t m_fill;
     std::vector<std::uint8_t> m_buffer;

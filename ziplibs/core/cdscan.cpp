@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <sys/stat.h>
 
 namespace tarn {
 
@@ -283,25 +282,22 @@ scan_status walk_records(positional_reader& r, const cd_archive& archive, std::u
 }
 
 // What both scans begin with: a fresh result, the file's size, the end records.
-scan_status start_scan(int fd, cd_archive& out, positional_reader& r, std::uint64_t& cd_end)
+scan_status start_scan(archive_file file, cd_archive& out, positional_reader& r,
+                       std::uint64_t& cd_end)
 {
     out = cd_archive{};
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0) return scan_status::read_error;
-    out.file_size = static_cast<std::uint64_t>(st.st_size);
-    r = positional_reader(fd, out.file_size);
+    if (!file.size(out.file_size)) return scan_status::read_error;
+    r = positional_reader(file, out.file_size);
     return read_end(r, out, cd_end);
 }
 
 } // namespace
 
-scan_status scan_archive(int fd, cd_archive& out)
+scan_status scan_archive(archive_file file, cd_archive& out)
 {
-    positional_reader r(fd, 0);
+    positional_reader r(file, 0);
     std::uint64_t cd_end = 0;
-    scan_status s = start_scan(fd, out, r, cd_end);
+    scan_status s = start_scan(file, out, r, cd_end);
     if (s != scan_status::ok) return s;
     s = walk_records(r, out, cd_end, [&](cd_entry& e) {
         out.entries.push_back(std::move(e));
@@ -317,12 +313,12 @@ scan_status scan_archive(int fd, cd_archive& out)
     return scan_status::ok;
 }
 
-scan_status scan_directory(int fd, cd_archive& out,
+scan_status scan_directory(archive_file file, cd_archive& out,
                            const std::function<bool(const cd_entry&)>& visit)
 {
-    positional_reader r(fd, 0);
+    positional_reader r(file, 0);
     std::uint64_t cd_end = 0;
-    scan_status s = start_scan(fd, out, r, cd_end);
+    scan_status s = start_scan(file, out, r, cd_end);
     if (s != scan_status::ok) return s;
     if (!visit) return walk_records(r, out, cd_end, nullptr);
     return walk_records(r, out, cd_end, [&](cd_entry& e) { return visit(e); });

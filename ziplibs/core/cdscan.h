@@ -9,6 +9,7 @@
 // the entry list grows as records are actually read.
 #pragma once
 
+#include "archive_file.h"
 #include "extra_fields.h"
 
 #include <cstdint>
@@ -81,8 +82,8 @@ struct cd_archive
 
 enum class scan_status { ok, not_zip, split, read_error };
 
-// Reads the archive open on fd. On split, only the end records are filled in.
-scan_status scan_archive(int fd, cd_archive& out);
+// Reads the archive. On split, only the end records are filled in.
+scan_status scan_archive(archive_file file, cd_archive& out);
 
 // Reads the end records into out, then every central record in order, without keeping them:
 // out.entries stays empty and local headers are not read (nor overlaps marked). Each record is
@@ -90,7 +91,7 @@ scan_status scan_archive(int fd, cd_archive& out);
 // result is then ok). Without visit the records are only checked, names and comments are not
 // decoded, and an ok result means the whole directory is readable.
 // This is what listing needs: memory does not grow with the number of entries.
-scan_status scan_directory(int fd, cd_archive& out,
+scan_status scan_directory(archive_file file, cd_archive& out,
                            const std::function<bool(const cd_entry&)>& visit);
 
 } // namespace tarn

@@ -47,6 +47,8 @@ public:
     emitter(tarn_callback cb, void* user) : m_cb(cb), m_user(user) {}
 
     bool stopped() const { return m_stopped; }
+    // Whether a callback hears the messages (questions to nobody keep their defaults).
+    bool listens() const { return m_cb != nullptr; }
 
     bool count(std::int32_t n);
     bool stats(std::int32_t message, const entry_stats& stats);
@@ -57,6 +59,7 @@ public:
     bool password(const std::string& name, password_answer& answer);
     // Message 140: the caller's comment, or nothing when it gave none (given stays 0).
     bool comment_wanted(std::string& text, bool& given);
+    // Message 110: the volume with that number is wanted (0: the last one).
     bool new_disk(std::int32_t disk);
 
 private:

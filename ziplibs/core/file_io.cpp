@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -142,6 +143,22 @@ std::uint32_t write_error_code(int error)
 {
     return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? result::disk_full
                                                                   : result::no_access;
+}
+
+void remove_files_in(const std::string& folder)
+{
+    unique_fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    if (!dir) return;
+    DIR* listing = ::fdopendir(::dup(dir.get()));
+    if (!listing) return;
+    while (dirent* d = ::readdir(listing)) {
+        struct stat st
+        {
+        };
+        if (::fstatat(dir.get(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) ::unlinkat(dir.get(), d->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 } // namespace tarn

@@ -26,6 +26,8 @@ std::string folder_of(const std::string& path);
 std::string real_file_path(const std::string& path);
 std::string base_name_of(const std::string& path);
 bool sync_folder(const std::string& folder);
+// Removes the files directly in folder: not its subfolders, and of a link only the link.
+void remove_files_in(const std::string& folder);
 
 // 150 for a full disk or quota, 400 for anything else.
 std::uint32_t write_error_code(int error);

@@ -24,8 +24,9 @@ using zip_handle = std::unique_ptr<zip_t, zip_closer>;
 // Whether libzip's view of an open archive has the scan's entries, index for index.
 bool matches_scan(zip_t* za, const cd_archive& archive);
 
-// nullptr when libzip cannot open the archive or disagrees with the scan.
-zip_handle open_for_reading(const std::string& path, const cd_archive& archive);
+// nullptr when libzip cannot open the archive or disagrees with the scan. A split set is read
+// through its view (file.view()); any other archive from its path.
+zip_handle open_for_reading(const std::string& path, archive_file file, const cd_archive& archive);
 
 // One thread's libzip handle, opened when first asked for: only encrypted entries need libzip
 // (the rest are read straight from the file), and opening a directory of 100,000 entries costs
@@ -33,8 +34,8 @@ zip_handle open_for_reading(const std::string& path, const cd_archive& archive);
 class lazy_zip
 {
 public:
-    lazy_zip(std::string path, const cd_archive& archive)
-        : m_path(std::move(path)), m_archive(archive)
+    lazy_zip(std::string path, archive_file file, const cd_archive& archive)
+        : m_path(std::move(path)), m_file(file), m_archive(archive)
     {
     }
     // nullptr when libzip cannot open the archive (asked once).
@@ -42,6 +43,7 @@ public:
 
 private:
     std::string m_path;
+    archive_file m_file;
     const cd_archive& m_archive;
     zip_handle m_zip;
     bool m_tried = false;

@@ -2,9 +2,9 @@
 
 #include "append_journal.h"
 #include "archive_lock.h"
+#include "emitter.h"
 #include "file_io.h"
 #include "result_codes.h"
-#include "split_join.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -38,8 +38,48 @@ bool being_changed(const std::string& path)
 
 } // namespace
 
-std::uint32_t archive_session::scan(const std::string& path, session_depth depth)
+std::uint32_t archive_session::scan(session_depth depth)
 {
+    scan_status status = depth == session_depth::directory
+                             ? scan_directory(file(), m_archive, nullptr)
+                             : scan_archive(file(), m_archive);
+    switch (status) {
+    case scan_status::ok:
+        return result::ok;
+    case scan_status::split:
+        return m_view ? result::bad_archive : result::split_archive;
+    case scan_status::not_zip:
+    case scan_status::read_error:
+        break;
+    }
+    return result::bad_archive;
+}
+
+std::uint32_t archive_session::open_split(session_depth depth, emitter& emit)
+{
+    split_view::ask_fn ask;
+    if (emit.listens()) ask = [&emit](std::uint32_t number) { return emit.new_disk(number); };
+    m_view = std::make_unique<split_view>();
+    switch (m_view->open(m_path, ask)) {
+    case split_status::ok:
+        return scan(depth);
+    case split_status::missing:
+        return result::no_access;
+    case split_status::stopped:
+        return result::aborted;
+    case split_status::no_memory:
+        return result::no_memory;
+    case split_status::not_split:
+    case split_status::damaged:
+        break;
+    }
+    return result::bad_archive;
+}
+
+std::uint32_t archive_session::open(const std::string& path, session_depth depth, bool multidisk,
+                                    emitter& emit)
+{
+    if (recover_interrupted_append(real_file_path(path)) == result::locked) return result::locked;
     m_path = path;
     m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!m_fd)
@@ -48,50 +88,12 @@ std::uint32_t archive_session::scan(const std::string& path, session_depth depth
     {
     };
     if (::fstat(m_fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result::no_access;
-
-    scan_status status = depth == session_depth::directory
-                             ? scan_directory(m_fd.get(), m_archive, nullptr)
-                             : scan_archive(m_fd.get(), m_archive);
-    switch (status) {
-    case scan_status::ok:
-        return result::ok;
-    case scan_status::split:
-        return result::split_archive;
-    case scan_status::not_zip:
-    case scan_status::read_error:
-        break;
-    }
-    return result::bad_archive;
-}
-
-std::uint32_t archive_session::join(const std::string& last_segment, session_depth depth)
-{
-    switch (join_split_set(last_segment, m_joined)) {
-    case join_status::ok:
-        break;
-    case join_status::missing_segment:
-        return result::no_access;
-    case join_status::no_space:
-        return result::disk_full;
-    case join_status::cannot_write:
-        return result::temp_failed;
-    case join_status::not_split:
-    case join_status::damaged:
-        return result::bad_archive;
-    }
-    std::uint32_t code = scan(joined_path(m_joined), depth);
-    return code == result::split_archive ? result::bad_archive : code;
-}
-
-std::uint32_t archive_session::open(const std::string& path, session_depth depth, bool multidisk)
-{
-    if (recover_interrupted_append(real_file_path(path)) == result::locked) return result::locked;
-    std::uint32_t code = scan(path, depth);
-    if (code == result::split_archive && multidisk) code = join(path, depth);
+    std::uint32_t code = scan(depth);
+    if (code == result::split_archive && multidisk) code = open_split(depth, emit);
     // A writer may have begun its in-place change while the directory was being read.
     if (code == result::bad_archive && being_changed(real_file_path(path))) return result::locked;
     if (code != result::ok) return code;
-    m_zip = std::make_unique<lazy_zip>(m_path, m_archive);
+    m_zip = std::make_unique<lazy_zip>(m_path, file(), m_archive);
     return result::ok;
 }
 
@@ -99,7 +101,7 @@ bool archive_session::for_each_entry(const std::function<bool(const cd_entry&)>&
 {
     bool stopped = false;
     cd_archive again;
-    scan_status s = scan_directory(m_fd.get(), again, [&](const cd_entry& e) {
+    scan_status s = scan_directory(file(), again, [&](const cd_entry& e) {
         stopped = !visit(e);
         return !stopped;
     });

@@ -32,9 +32,9 @@ bool worth_decoding_ahead(const cd_entry& e, const std::string& password)
            (!e.encrypted() || !password.empty());
 }
 
-decode_ahead::decode_ahead(std::string path, int archive_fd, const cd_archive& archive,
+decode_ahead::decode_ahead(std::string path, archive_file file, const cd_archive& archive,
                            std::vector<std::size_t> indexes, std::string password)
-    : m_path(std::move(path)), m_fd(archive_fd), m_archive(archive), m_password(std::move(password))
+    : m_path(std::move(path)), m_file(file), m_archive(archive), m_password(std::move(password))
 {
     m_slots.resize(indexes.size());
     for (std::size_t k = 0; k < indexes.size(); ++k)
@@ -183,8 +183,8 @@ ahead_result decode_ahead::decode(entry_decoder& decoder, claimed& c)
 
 void decode_ahead::work()
 {
-    lazy_zip za(m_path, m_archive);
-    entry_decoder decoder(m_fd, m_archive.file_size, za);
+    lazy_zip za(m_path, m_file, m_archive);
+    entry_decoder decoder(m_file, m_archive.file_size, za);
     claimed c;
     while (claim(c))
         finish(c.job, decode(decoder, c), c);

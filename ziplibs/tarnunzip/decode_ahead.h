@@ -47,10 +47,10 @@ struct ahead_result
 class decode_ahead
 {
 public:
-    // path / archive_fd: the archive, for libzip and for reading by position.
+    // path / file: the archive, for libzip and for reading by position.
     // indexes: the archive indexes to decode, in the order the caller will take them.
     // password: tried on encrypted entries (empty: encrypted entries are left to the caller).
-    decode_ahead(std::string path, int archive_fd, const cd_archive& archive,
+    decode_ahead(std::string path, archive_file file, const cd_archive& archive,
                  std::vector<std::size_t> indexes, std::string password);
     ~decode_ahead();
     decode_ahead(const decode_ahead&) = delete;
@@ -94,7 +94,7 @@ private:
     void uncharge(std::uint64_t bytes, byte_buffer buffer);
 
     std::string m_path;
-    int m_fd;
+    archive_file m_file;
     const cd_archive& m_archive;
     std::string m_password;
     std::vector<slot> m_slots;
@@ -108,7 +108,7 @@ private:
     std::size_t m_waits_for_caller = 0; // workers waiting for the caller to catch up
     bool m_held_back = false;           // the caller fell behind: wait till it halves the gap
     std::size_t m_caller_waits_for = static_cast<std::size_t>(-1); // a job the caller waits on
-    std::size_t m_next = 0; // the next job to claim
+    std::size_t m_next = 0;                                        // the next job to claim
     std::uint64_t m_charged = 0;
     std::uint64_t m_waiting = 0; // charged to finished jobs the caller has not taken yet
     std::vector<byte_buffer> m_spare;

@@ -178,7 +178,7 @@ decode_status entry_decoder::read_whole(std::uint64_t index, const cd_entry& e,
         return in.size() == n ? decode_status::ok : decode_status::read_error;
     }
     m_in.resize(n);
-    if (!pread_all(m_fd, m_in.data(), n, e.data_offset)) return decode_status::read_error;
+    if (!m_file.read_all(m_in.data(), n, e.data_offset)) return decode_status::read_error;
     in = {m_in.data(), n};
     return decode_status::ok;
 }
@@ -231,7 +231,7 @@ decode_status entry_decoder::decode_into(std::uint64_t index, const cd_entry& e,
     if (e.real_method() == method_stored && !e.encrypted() && needs_input_buffer(e)) {
         // Our scan checked that the data lie inside the file, before the central directory.
         if (e.compressed_size != e.size) return decode_status::corrupt;
-        if (!pread_all(m_fd, out.data(), out.size(), e.data_offset))
+        if (!m_file.read_all(out.data(), out.size(), e.data_offset))
             return decode_status::read_error;
         return check_crc(e, crc32_update(0, out));
     }
@@ -292,8 +292,8 @@ decode_status entry_decoder::decode_stream(std::uint64_t index, const cd_entry& 
         } else {
             n = static_cast<zip_int64_t>(
                 std::min<std::uint64_t>(m_in.size(), e.compressed_size - raw_read));
-            if (n && !pread_all(m_fd, m_in.data(), static_cast<std::size_t>(n),
-                                e.data_offset + raw_read))
+            if (n && !m_file.read_all(m_in.data(), static_cast<std::size_t>(n),
+                                      e.data_offset + raw_read))
                 return decode_status::read_error;
             raw_read += static_cast<std::uint64_t>(n);
         }

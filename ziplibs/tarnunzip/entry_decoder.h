@@ -47,10 +47,10 @@ public:
     // Called after every chunk with the bytes produced so far; false stops (-> stopped).
     using progress_fn = std::function<bool(std::uint64_t)>;
 
-    // archive_fd: the archive open for reading by position (shared between threads is fine);
+    // file: the archive, read by position (shared between threads is fine);
     // zip: this thread's libzip handle, asked for only when an entry is encrypted.
-    entry_decoder(int archive_fd, std::uint64_t file_size, lazy_zip& zip)
-        : m_fd(archive_fd), m_window(archive_fd, file_size, read_ahead), m_zip(zip)
+    entry_decoder(archive_file file, std::uint64_t file_size, lazy_zip& zip)
+        : m_file(file), m_window(file, file_size, read_ahead), m_zip(zip)
     {
     }
 
@@ -78,7 +78,7 @@ private:
     decode_status read_encrypted(std::uint64_t index, const cd_entry& e, const char* password,
                                  std::span<const std::uint8_t>& in);
 
-    int m_fd;
+    archive_file m_file;
     positional_reader m_window;
     lazy_zip& m_zip;
     whole_decoder m_whole;

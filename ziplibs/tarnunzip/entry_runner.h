@@ -39,7 +39,7 @@ public:
     entry_runner(emitter& emit, const archive_session& session, password_state& passwords,
                  decode_ahead* ahead)
         : m_emit(emit), m_session(session), m_passwords(passwords), m_ahead(ahead),
-          m_decoder(session.fd(), session.archive().file_size, session.libzip())
+          m_decoder(session.file(), session.archive().file_size, session.libzip())
     {
     }
 

@@ -118,7 +118,8 @@ std::optional<mode_t> current_umask()
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
     return std::nullopt;
 }
 
@@ -173,8 +174,8 @@ bool extractor::locate(const std::vector<std::string>& folders, std::string leaf
     met(f, folders.empty());
     t.folder = f.fd;
     t.leaf = std::move(leaf);
-    t.exists = m_look_first &&
-               ::fstatat(t.folder, t.leaf.c_str(), &t.existing, AT_SYMLINK_NOFOLLOW) == 0;
+    t.exists =
+        m_look_first && ::fstatat(t.folder, t.leaf.c_str(), &t.existing, AT_SYMLINK_NOFOLLOW) == 0;
     return true;
 }
 
@@ -283,9 +284,8 @@ outcome extractor::extract_file(std::size_t index, std::size_t job)
 // forbid entering it is changed last, and neighbours share the folders they open.
 void extractor::set_folder_times()
 {
-    std::stable_sort(
-        m_folder_times.begin(), m_folder_times.end(),
-        [](const folder_time& a, const folder_time& b) { return a.parts > b.parts; });
+    std::stable_sort(m_folder_times.begin(), m_folder_times.end(),
+                     [](const folder_time& a, const folder_time& b) { return a.parts > b.parts; });
     m_folders->clear();
     for (const folder_time& f : m_folder_times) {
         int fd = m_folders->open(f.parts, false).fd;
@@ -305,8 +305,8 @@ std::uint32_t extractor::run()
     if (!m_root) return result::no_access;
     m_folders.emplace(m_root.get());
     m_umask = current_umask();
-    m_look_first = m_options.overwrite != overwrite_mode::always || m_options.freshen ||
-                   m_options.update;
+    m_look_first =
+        m_options.overwrite != overwrite_mode::always || m_options.freshen || m_options.update;
     std::vector<std::size_t> selected =
         select_entries(m_archive, m_options.filter, m_options.junk_paths);
     if (!m_emit.count(static_cast<std::int32_t>(selected.size()))) return result::aborted;
@@ -323,13 +323,13 @@ std::uint32_t extractor::run()
     for (std::size_t k = 0; k < selected.size(); ++k) {
         const cd_entry& e = m_archive.entries[selected[k]];
         // Large entries are decoded here, straight into their files, while the workers go on.
-        if (entry_is_directory(e) || entry_is_symlink(e) || large_path(e) != large_entry_path::none ||
-            !worth_decoding_ahead(e, m_options.password))
+        if (entry_is_directory(e) || entry_is_symlink(e) ||
+            large_path(e) != large_entry_path::none || !worth_decoding_ahead(e, m_options.password))
             continue;
         job_of[k] = ahead_indexes.size();
         ahead_indexes.push_back(selected[k]);
     }
-    decode_ahead ahead(m_session.path(), m_session.fd(), m_archive, std::move(ahead_indexes),
+    decode_ahead ahead(m_session.path(), m_session.file(), m_archive, std::move(ahead_indexes),
                        m_options.password);
     m_ahead = &ahead;
     password_state passwords{m_options.password, {}, false};

@@ -33,12 +33,12 @@ std::uint32_t run_unzip(std::int32_t count, const char* const* args, tarn_callba
     std::optional<unzip_options> options = read_unzip_options(count, args, code);
     if (!options) return code;
 
+    emitter emit(cb, user);
     archive_session session;
-    code =
-        session.open(options->archive, session_depth_for(options->operation), options->multidisk);
+    code = session.open(options->archive, session_depth_for(options->operation), options->multidisk,
+                        emit);
     if (code != result::ok) return code;
 
-    emitter emit(cb, user);
     switch (options->operation) {
     case unzip_operation::list:
         return run_list(*options, session, emit);

@@ -37,7 +37,7 @@ std::uint32_t run_test(const unzip_options& options, const archive_session& sess
         job_of[k] = ahead_indexes.size();
         ahead_indexes.push_back(selected[k]);
     }
-    decode_ahead ahead(session.path(), session.fd(), archive, std::move(ahead_indexes),
+    decode_ahead ahead(session.path(), session.file(), archive, std::move(ahead_indexes),
                        options.password);
     password_state passwords{options.password, {}, false};
     entry_runner runner(emit, session, passwords, &ahead);

@@ -9,7 +9,9 @@
 #include "file_walk.h"
 #include "name_filter.h"
 #include "operations.h"
+#include "removable_drive.h"
 #include "result_codes.h"
+#include "split_writer.h"
 #include "unique_fd.h"
 #include "utf8.h"
 #include "volume_label.h"
@@ -19,7 +21,9 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -68,11 +72,25 @@ public:
 
     std::uint32_t run()
     {
+        std::string folder = folder_of(real_file_path(m_options.archive));
+        m_spanning = m_options.multidisk && on_removable_drive(folder);
+        // Clearing disks is for the disks of a spanned set only.
+        if (m_options.clear_disks && !m_spanning) return result::no_access;
+        // A split set is added to as one archive, and written again as a set.
+        if (m_options.multidisk) {
+            split_view::ask_fn ask;
+            if (m_emit.listens())
+                ask = [this](std::uint32_t number) {
+                    return m_emit.new_disk(static_cast<std::int32_t>(number));
+                };
+            m_change.read_split_sets(std::move(ask));
+        }
         std::uint32_t code =
             m_change.open(m_options.archive, !m_options.freshen, m_options.temp_folder);
         if (code == result::no_archive && m_options.freshen) return result::nothing_to_do;
         if (code != result::ok) return code;
         if (m_options.names.empty()) return result::nothing_to_do;
+        if (m_spanning) m_change.write_temp_in(spanning_temp_folder());
 
         walk_result walked = walk();
         for (const auto& [path, reason] : walked.problems) {
@@ -264,8 +282,13 @@ private:
         std::uint64_t expected = m_change.archive().file_size;
         for (const add_item& i : m_items)
             expected += static_cast<std::uint64_t>(i.st.st_size) + 1024;
-        m_change.before_commit([this](archive_output& out) { return finish_directory(out); });
-        if (std::uint32_t code = m_change.open_zip(expected, !replaces); code != result::ok)
+        m_split_result.reset();
+        m_change.before_commit([this](archive_output& out) {
+            return finish_directory(out) && (!m_options.multidisk || keep_unsplit(out));
+        });
+        // A split set is laid out from a whole new archive, never written in place.
+        bool in_place = !replaces && !m_options.multidisk;
+        if (std::uint32_t code = m_change.open_zip(expected, in_place); code != result::ok)
             return code;
 
         std::vector<compress_input> inputs;
@@ -290,7 +313,58 @@ private:
         }
         std::uint32_t code = m_change.close_zip();
         pipeline.stop();
-        return code;
+        return m_split_result.value_or(code);
+    }
+
+    // Spanning writes the whole new archive first where it does not take the disk's room.
+    std::string spanning_temp_folder() const
+    {
+        if (!m_options.temp_folder.empty()) return m_options.temp_folder;
+        const char* tmp = std::getenv("TMPDIR");
+        return tmp && *tmp ? tmp : "/tmp";
+    }
+
+    // The room of the volume about to be written: when spanning, the disk's free space less a
+    // reserve for the file system (after clearing it with -&); else the fixed size of -s, or
+    // one volume for the whole archive.
+    std::uint64_t volume_room(std::uint32_t) const
+    {
+        constexpr std::uint64_t reserve = 64 * 1024;
+        if (!m_spanning) return m_options.volume_size ? m_options.volume_size : UINT64_MAX;
+        std::string folder = folder_of(m_change.path());
+        if (m_options.clear_disks) remove_files_in(folder);
+        struct statvfs fs
+        {
+        };
+        if (::statvfs(folder.c_str(), &fs) != 0) return 0;
+        std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+        return free > reserve ? free - reserve : 0;
+    }
+
+    // With multidisk: an archive that fits one volume is committed as it is (true); a larger
+    // one is laid out as a split set in place of the archive, and the whole archive written
+    // first is dropped (false, with the outcome in m_split_result).
+    bool keep_unsplit(archive_output& out)
+    {
+        cd_archive written;
+        if (!out.settle()) {
+            m_split_result = out.failure() ? out.failure() : result::no_access;
+            return false;
+        }
+        if (scan_archive(out.fd(), written) != scan_status::ok) {
+            m_split_result = result::bad_archive;
+            return false;
+        }
+        if (written.file_size <= volume_room(0)) return true;
+        split_settings settings;
+        settings.archive = m_change.path();
+        settings.room = [this](std::uint32_t disk) { return volume_room(disk); };
+        if (m_spanning)
+            settings.next_disk = [this](std::uint32_t number) {
+                return m_emit.new_disk(static_cast<std::int32_t>(number));
+            };
+        m_split_result = write_split_set(out.fd(), written, settings);
+        return false;
     }
 
     // Puts one item into the libzip handle with its name, data, time, attributes and method.
@@ -387,7 +461,9 @@ private:
     archive_change m_change;
     std::vector<add_item> m_items;
     bool m_skipped = false;
-    bool m_nothing_written = false; // every entry's file turned out unreadable
+    bool m_nothing_written = false;              // every entry's file turned out unreadable
+    std::optional<std::uint32_t> m_split_result; // the outcome of writing a split set
+    bool m_spanning = false; // -! on a removable drive: volumes as large as each disk allows
 };
 
 } // namespace

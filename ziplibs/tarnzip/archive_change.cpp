@@ -34,17 +34,43 @@ std::uint32_t archive_change::open(const std::string& path, bool create_missing,
     }
     m_archive.file_size = static_cast<std::uint64_t>(st.st_size);
     if (!scan) return result::ok;
-    switch (scan_archive(m_lock.fd(), m_archive)) {
+    switch (scan_archive(file(), m_archive)) {
     case scan_status::ok:
         return result::ok;
     case scan_status::split:
-        return result::split_archive;
+        return m_read_split && !m_view ? open_split() : result::split_archive;
     case scan_status::not_zip:
         return result::bad_archive;
     case scan_status::read_error:
         return result::no_access;
     }
     return result::bad_archive;
+}
+
+std::uint32_t archive_change::open_split()
+{
+    m_view = std::make_unique<split_view>();
+    switch (m_view->open(m_path, m_ask)) {
+    case split_status::ok:
+        break;
+    case split_status::missing:
+        return result::no_access;
+    case split_status::stopped:
+        return result::aborted;
+    case split_status::no_memory:
+        return result::no_memory;
+    case split_status::not_split:
+    case split_status::damaged:
+        return result::bad_archive;
+    }
+    switch (scan_archive(file(), m_archive)) {
+    case scan_status::ok:
+        return result::ok;
+    case scan_status::read_error:
+        return result::no_access;
+    default:
+        return result::bad_archive;
+    }
 }
 
 std::uint64_t local_record_end(positional_reader& reader, const cd_entry& e)
@@ -76,6 +102,7 @@ output_settings archive_change::settings(std::uint64_t expected_size, bool fresh
     settings.base = fresh ? 0 : m_archive.prefix;
     settings.temp_folder = m_temp_folder;
     settings.expected_size = expected_size;
+    settings.temp_away = m_temp_away;
     return settings;
 }
 
@@ -97,8 +124,7 @@ std::uint32_t archive_change::open_zip(std::uint64_t expected_size, bool in_plac
                                        bool fresh)
 {
     m_output = std::make_unique<archive_output>(settings(expected_size, fresh));
-    m_source =
-        std::make_unique<archive_source>(m_lock.fd(), fresh ? 0 : m_archive.prefix, *m_output);
+    m_source = std::make_unique<archive_source>(file(), fresh ? 0 : m_archive.prefix, *m_output);
     m_source->set_empty_archive_comment(m_archive.raw_comment);
     m_source->set_before_commit(m_before_commit);
     if (in_place_allowed && !m_new && !fresh) {

@@ -15,7 +15,7 @@ const switch_spec& zip_switches()
     static const switch_spec spec{{"-f", "-u", "-e", "-0", "-1", "-2", "-3",  "-4", "-5",
                                    "-6", "-7", "-8", "-9", "-m", "-S", "-D",  "-$", "-r",
                                    "-j", "-g", "-!", "-&", "-d", "-F", "-FF", "-o", "-z"},
-                                  {"-b", "-n", "-t"},
+                                  {"-b", "-n", "-t", "-s"},
                                   false};
     return spec;
 }
@@ -35,7 +35,36 @@ std::vector<std::string> split_suffixes(const std::string& list)
     return out;
 }
 
+// A volume must hold the largest local header (30 bytes and two 64 KiB fields) and more.
+constexpr std::uint64_t minimum_volume = 64 * 1024;
+
 } // namespace
+
+std::optional<std::uint64_t> parse_volume_size(const std::string& text)
+{
+    std::size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+    if (digits == 0 || digits > 15 || text.size() > digits + 1) return std::nullopt;
+    std::uint64_t size = std::stoull(text.substr(0, digits));
+    if (digits == text.size()) return size;
+    int shift = 0;
+    switch (std::tolower(static_cast<unsigned char>(text[digits]))) {
+    case 'k':
+        shift = 10;
+        break;
+    case 'm':
+        shift = 20;
+        break;
+    case 'g':
+        shift = 30;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (size > (UINT64_MAX >> shift)) return std::nullopt;
+    return size << shift;
+}
 
 std::optional<std::int64_t> parse_from_date(const std::string& text)
 {
@@ -62,8 +91,6 @@ std::optional<zip_options> read_zip_options(std::int32_t count, const char* cons
     parsed_arguments parsed = parse_arguments(count, args, zip_switches());
     if (parsed.error != argument_error::none) return std::nullopt;
     arguments& a = parsed.args;
-    // Split archives come with their own issue; until then these change nothing.
-    if (a.has("-!") || a.has("-&")) return std::nullopt;
     int operations = a.has("-d") + a.has("-F") + a.has("-FF") + a.has("-o") + a.has("-z");
     if (operations > 1) return std::nullopt;
 
@@ -88,6 +115,15 @@ std::optional<zip_options> read_zip_options(std::int32_t count, const char* cons
     o.volume_label = a.has("-$");
     o.recurse = a.has("-r");
     if (const std::string* b = a.value("-b")) o.temp_folder = *b;
+    if (const std::string* s = a.value("-s")) {
+        std::optional<std::uint64_t> size = parse_volume_size(*s);
+        if (!size || *size < minimum_volume) return std::nullopt;
+        o.volume_size = *size;
+    }
+    o.multidisk = a.has("-!") || o.volume_size > 0;
+    o.clear_disks = a.has("-&");
+    // Only an add writes a split set; every other change of one is refused.
+    if ((o.multidisk || o.clear_disks) && o.operation != zip_operation::add) return std::nullopt;
     if (const std::string* n = a.value("-n")) o.stored_suffixes = split_suffixes(*n);
     if (const std::string* t = a.value("-t")) {
         o.from_date = parse_from_date(*t);

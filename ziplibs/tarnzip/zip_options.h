@@ -26,6 +26,9 @@ struct zip_options
     bool recurse = false;                     // -r
     bool junk_paths = false;                  // -j
     std::string temp_folder;                  // -b
+    bool multidisk = false;                   // -! (or -s): write the archive as a split set
+    bool clear_disks = false;                 // -&
+    std::uint64_t volume_size = 0;            // -s: fixed volume size; 0: as the disk allows
     std::vector<std::string> stored_suffixes; // -n, lower case, each with its dot
     std::optional<std::int64_t> from_date;    // -t, local midnight
     std::vector<std::string> names;
@@ -34,9 +37,12 @@ struct zip_options
 };
 
 // nullopt with `result` set (400) for arguments the library does not accept, among them -! and
-// -& until split archives are written.
+// -& with any operation but add, and a volume size below 64 KiB.
 std::optional<zip_options> read_zip_options(std::int32_t count, const char* const* args,
                                             std::uint32_t& result);
+
+// "SIZE", "SIZEk", "SIZEm" or "SIZEg" in bytes; nullopt when it is no size.
+std::optional<std::uint64_t> parse_volume_size(const std::string& text);
 
 // "mmddyy" (or "mmddyyyy") as local midnight of that day; nullopt when it is no date.
 std::optional<std::int64_t> parse_from_date(const std::string& text);

@@ -260,3 +260,27 @@ TEST_F(TarnunzipProgram, ShowsControlCharactersInNamesInCaretNotation)
 }
 
 } // namespace
+
+// A split set is read with -!; a missing volume is asked for until it is there or q is typed.
+TEST_F(TarnunzipProgram, AsksForAMissingVolumeOfASplitSet)
+{
+    std::string noise(200000, '\0');
+    std::uint32_t seed = 5;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    write_file(files / "noise.bin", noise);
+    const auto archive = zip("set.zip", {"noise.bin"}, {"-s", "64k"}).string();
+    fs::rename(dir / "set.z02", dir / "away.z02");
+    const auto stopped = unzip({"-!", "-t", archive}, "\nq\n");
+    EXPECT_EQ(stopped.exit_status, 19) << stopped.err;
+    const std::string prompt = "volume 2 of " + archive + " is missing";
+    const std::size_t first = stopped.err.find(prompt);
+    ASSERT_NE(first, std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find(prompt, first + 1), std::string::npos) << stopped.err;
+
+    fs::rename(dir / "away.z02", dir / "set.z02");
+    const auto tested = unzip({"-!", "-t", archive});
+    EXPECT_EQ(tested.exit_status, 0) << tested.err;
+}

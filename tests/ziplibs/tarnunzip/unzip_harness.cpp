@@ -61,6 +61,7 @@ std::int32_t unzip_call::handle(std::int32_t code, void* data)
         m = from_stats(code, static_cast<tarn_stats*>(data));
         break;
     case TARN_MSG_COUNT:
+    case TARN_MSG_NEW_DISK:
         m.count = *static_cast<std::int32_t*>(data);
         break;
     case TARN_MSG_SKIPPING: {

@@ -23,8 +23,8 @@ struct message
     std::uint8_t progress = 0;
     std::uint8_t reason = 0;
     std::uint8_t encrypted = 0;
-    std::int32_t count = 0;
-    std::string text; // comment of 130, entry comment of stats records
+    std::int32_t count = 0; // of 70, and the volume number of 110
+    std::string text;       // comment of 130, entry comment of stats records
 };
 
 class unzip_call

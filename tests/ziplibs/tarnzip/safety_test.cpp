@@ -286,9 +286,11 @@ TEST_F(tarnzip_safety, RefusedCallsChangeNothing)
     ASSERT_EQ(zip({"r.zip", "a.txt"}), 0u);
     const std::string before = read_file("r.zip");
     put("b.txt", "b");
-    for (const char* sw : {"-!", "-&", "-K"})
+    for (const char* sw : {"-&", "-K"})
         EXPECT_EQ(zip({sw, "r.zip", "b.txt"}), 400u) << sw;
-    EXPECT_EQ(zip({"-e", "r.zip", "b.txt"}), 400u); // encryption without a password
+    EXPECT_EQ(zip({"-!", "-d", "r.zip", "a.txt"}), 400u); // a split set is only ever added to
+    EXPECT_EQ(zip({"-s", "1k", "r.zip", "b.txt"}), 400u); // no room for a local header
+    EXPECT_EQ(zip({"-e", "r.zip", "b.txt"}), 400u);       // encryption without a password
     EXPECT_EQ(zip({"-d", "-F", "r.zip"}), 400u);
     const char* args[] = {"", "r.zip", "b.txt"};
     EXPECT_EQ(tarnzip(99, 3, args, nullptr, nullptr), 500u);

@@ -37,6 +37,7 @@ std::int32_t zip_call::handle(std::int32_t code, void* data)
         break;
     }
     case TARN_MSG_COUNT:
+    case TARN_MSG_NEW_DISK:
         m.count = *static_cast<std::int32_t*>(data);
         break;
     case TARN_MSG_DELETING:

@@ -20,7 +20,7 @@ struct zip_message
     std::uint8_t ratio = 0;
     std::uint8_t progress = 0;
     std::uint8_t reason = 0;
-    std::int32_t count = 0;
+    std::int32_t count = 0; // of 70, and the disk number of 110
     std::thread::id thread;
 };
 
