@@ -1,6 +1,8 @@
 #pragma once
-// What kind of archive a file is, from its first five bytes. The drop targets, paste, the
-// command line and the add operations all ask this before they decide what to do with files.
+// What kind of archive a file is, from its first five bytes (and, for a file those name no
+// archive, whether it is the last volume of a split zip set, which starts with the set's data).
+// The drop targets, paste, the command line and the add operations all ask this before they
+// decide what to do with files.
 
 #include <QString>
 

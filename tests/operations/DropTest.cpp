@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(DropTest, ArchiveTypeFromTheFirstFiveBytes)
+TEST_F(DropTest, ArchiveTypeFromTheFirstFiveBytesOrASplitSetsEnd)
 {
     struct Case
     {
@@ -70,6 +70,17 @@ TEST_F(DropTest, ArchiveTypeFromTheFirstFiveBytes)
                     5),
          shell::akPak},
         {"readme.txt", "hello world", shell::akPlain},
+        // The last volume of a split set: the set's data, then its end record (disk 2 of 3).
+        {"set.zip", "data of the set" + QByteArray("PK\x05\x06\x02\0\0\0", 8) + QByteArray(14, 0),
+         shell::akZip},
+        // An end record of disk 0 after other bytes is no archive of ours, nor is one whose
+        // comment would run past the end.
+        {"tail.bin", "other data" + QByteArray("PK\x05\x06", 4) + QByteArray(18, 0),
+         shell::akPlain},
+        {"cut.bin",
+         "other data" + QByteArray("PK\x05\x06\x02\0\0\0", 8) + QByteArray(12, 0) +
+             QByteArray("\x05\0", 2),
+         shell::akPlain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
