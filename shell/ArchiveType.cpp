@@ -1,38 +1,12 @@
 #include "shell/ArchiveType.h"
 
+#include "shell/EndRecord.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
 namespace shell {
-
-namespace {
-
-quint16 le16(const QByteArray& bytes, qsizetype at)
-{
-    return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
-}
-
-// The last volume of a split set begins wherever the data of the set reached (it seldom starts
-// with a header), but it ends with the set's end record, which names a disk after the first.
-bool endsASplitSet(QFile& file)
-{
-    constexpr qint64 record = 22, longestComment = 0xFFFF;
-    const qint64 size = file.size();
-    if (size < record) return false;
-    const qint64 from = qMax<qint64>(0, size - record - longestComment);
-    if (!file.seek(from)) return false;
-    const QByteArray tail = file.readAll();
-    for (qsizetype at = tail.lastIndexOf("PK\x05\x06"); at >= 0;
-         at = at > 0 ? tail.lastIndexOf("PK\x05\x06", at - 1) : -1) {
-        // A well-formed record: its comment ends the file.
-        if (at + record > tail.size() || at + record + le16(tail, at + 20) != tail.size()) continue;
-        return le16(tail, at + 4) > 0;
-    }
-    return false;
-}
-
-} // namespace
 
 int GetArchiveType(const QString& FileName)
 {
@@ -50,7 +24,10 @@ int GetArchiveType(const QString& FileName)
     if (b(0) == 'Z' && b(1) == 'O' && b(2) == 'O') return akZoo;
     if (b(0) == 0x1A && b(1) == 0x08) return akArc;
     if (b(0) == 0x1A && b(1) == 0x0B) return akPak;
-    return endsASplitSet(file) ? akZip : akPlain;
+    // The last volume of a split set begins wherever the set's data reached (seldom with a
+    // header), but it ends with the set's end record, which names a disk after the first.
+    const std::optional<EndRecord> end = FindEndRecord(file);
+    return end && end->ThisDisk() > 0 ? akZip : akPlain;
 }
 
 QString ArchiveKindName(int kind)

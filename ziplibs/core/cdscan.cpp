@@ -1,6 +1,7 @@
 #include "cdscan.h"
 
 #include "byte_reader.h"
+#include "record_layout.h"
 #include "stored_name.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@ namespace tarn {
 
 namespace {
 
-constexpr std::uint32_t sig_local = 0x04034b50;
-constexpr std::uint32_t sig_central = 0x02014b50;
-constexpr std::uint32_t sig_eocd = 0x06054b50;
-constexpr std::uint32_t sig_zip64_eocd = 0x06064b50;
-constexpr std::uint32_t sig_zip64_locator = 0x07064b50;
-constexpr std::size_t eocd_size = 22;
-constexpr std::size_t locator_size = 20;
-constexpr std::size_t zip64_eocd_size = 56;
 constexpr std::size_t central_size = 46;
 constexpr std::size_t local_size = 30;
 constexpr std::size_t max_comment = 65535;

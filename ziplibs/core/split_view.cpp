@@ -1,7 +1,9 @@
 #include "split_view.h"
 
 #include "byte_reader.h"
+#include "file_io.h"
 #include "memory_bound.h"
+#include "record_layout.h"
 #include "volume_names.h"
 
 #include <algorithm>
@@ -12,29 +14,6 @@
 namespace tarn {
 
 namespace {
-
-constexpr std::uint32_t sig_local = 0x04034b50;
-constexpr std::uint32_t sig_central = 0x02014b50;
-constexpr std::uint32_t sig_eocd = 0x06054b50;
-constexpr std::uint32_t sig_zip64_eocd = 0x06064b50;
-constexpr std::uint32_t sig_zip64_locator = 0x07064b50;
-constexpr std::size_t eocd_size = 22;
-constexpr std::size_t locator_size = 20;
-constexpr std::size_t zip64_eocd_size = 56;
-
-bool pread_exact(int fd, void* into, std::size_t n, std::uint64_t at)
-{
-    auto* p = static_cast<std::uint8_t*>(into);
-    while (n > 0) {
-        ssize_t r = ::pread(fd, p, n, static_cast<off_t>(at));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<std::size_t>(r);
-        at += static_cast<std::uint64_t>(r);
-    }
-    return true;
-}
 
 bool file_size(int fd, std::uint64_t& size)
 {
@@ -60,7 +39,7 @@ split_status read_last_end(int fd, std::uint64_t size, last_volume_end& out)
     if (size < eocd_size) return split_status::not_split;
     std::size_t tail_len = static_cast<std::size_t>(std::min<std::uint64_t>(size, 22 + 65535));
     std::vector<std::uint8_t> tail(tail_len);
-    if (!pread_exact(fd, tail.data(), tail_len, size - tail_len)) return split_status::damaged;
+    if (!pread_all(fd, tail.data(), tail_len, size - tail_len)) return split_status::damaged;
     // The last signature whose comment fits the file.
     std::size_t eocd = tail_len;
     for (std::size_t i = tail_len - eocd_size + 1; i-- > 0;)
@@ -254,7 +233,7 @@ std::size_t split_view::misplaced_volume(const std::vector<placement>& headers) 
         const volume& v = m_volumes[h.disk];
         std::uint8_t sig[4];
         bool there = h.offset < v.size && v.size - h.offset >= 4 &&
-                     pread_exact(v.fd.get(), sig, 4, h.offset) && le32(sig) == sig_local;
+                     pread_all(v.fd.get(), sig, 4, h.offset) && le32(sig) == sig_local;
         if (!there) first = std::min<std::size_t>(first, h.disk);
     }
     return first;
